@@ -1,0 +1,56 @@
+#pragma once
+// The deviation field and the pass that recolours pixels from it. Colours are always recomputed
+// from the originals, so a deviation is absolute, never cumulative on what is shown.
+#include <cstdint>
+#include <vector>
+
+#include "engine/pixel_surface.h"
+#include "settings/settings.h"
+
+namespace vorel {
+
+class AgingImage {
+public:
+    // Takes the original colours from the surface as it is now (the photograph). The surface's
+    // memory must outlive this object; the pass writes into it directly.
+    explicit AgingImage(PixelSurface surface);
+
+    int width() const { return surface_.width; }
+    int height() const { return surface_.height; }
+    const PixelSurface& surface() const { return surface_; }
+
+    // The pass: a disc of radius r round (x, y), or every pixel in the whole-screen modes.
+    // Reads mode, speed and maxDevPerc from the settings at every call.
+    void Lighten(int x, int y, double r, int Sign, const Settings& settings);
+
+    float deviation(int x, int y) const { return deviation_[index(x, y)]; }
+    std::uint8_t origRed(int x, int y) const { return origRed_[index(x, y)]; }
+    std::uint8_t origGreen(int x, int y) const { return origGreen_[index(x, y)]; }
+    std::uint8_t origBlue(int x, int y) const { return origBlue_[index(x, y)]; }
+
+    // Rectangles written since the last call of takeChanged(), in the order of the passes.
+    const std::vector<Rect>& changed() const { return changed_; }
+    std::vector<Rect> takeChanged();
+
+private:
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(surface_.width) +
+               static_cast<std::size_t>(x);
+    }
+    void passRow(int y, int xFrom, int xTo, float delta, float maxDev);
+
+    PixelSurface surface_;
+    std::vector<float> deviation_;
+    std::vector<std::uint8_t> origRed_, origGreen_, origBlue_;
+    std::vector<Rect> changed_;
+    // Channel tables for the last deviation value seen: pixels that share a deviation (all of them
+    // in the whole-screen modes) cost a lookup instead of three divisions.
+    float tableDeviation_ = 0.0f;
+    bool tableValid_ = false;
+    std::uint8_t table_[256] = {};
+};
+
+// One channel's new value for an original channel o at deviation dev, clamped to 0..255.
+std::uint8_t agedChannel(int o, float dev);
+
+}  // namespace vorel

@@ -1,0 +1,15 @@
+#pragma once
+// The program's one rule for turning a floating value into an integer.
+#include <cmath>
+
+namespace vorel {
+
+// Nearest integer, ties to the even neighbour (2.5 -> 2, 3.5 -> 4), as every conversion in the
+// program does unless floor is asked for. Relies on the default rounding mode.
+inline double roundHalfEven(double v) { return std::nearbyint(v); }
+
+inline int roundToInt(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+inline int floorToInt(double v) { return static_cast<int>(std::floor(v)); }
+
+}  // namespace vorel

@@ -1,0 +1,26 @@
+#include "dialogs/settings_dialog.h"
+
+#include <QMessageBox>
+#include <QString>
+
+#include "settings/settings_file.h"
+
+namespace vorel::qt {
+namespace {
+class BoxSink final : public MessageSink {
+public:
+    void showCriticalError(std::string_view text, std::string_view title) override {
+        QMessageBox::critical(nullptr, QString::fromUtf8(title.data(), qsizetype(title.size())),
+                              QString::fromUtf8(text.data(), qsizetype(text.size())));
+    }
+};
+}  // namespace
+
+int runSettingsRun(const std::filesystem::path& folder) {
+    const Settings settings = LoadSettings(folder);
+    BoxSink sink;
+    SaveSettings(folder, settings, sink);
+    return 0;
+}
+
+}  // namespace vorel::qt

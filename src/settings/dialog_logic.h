@@ -1,0 +1,53 @@
+#pragma once
+// The settings dialog's rules, shared by both front ends: what a text box's text is worth, how a
+// value is shown, which typed characters pass, the clamp, and the control table.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "settings/settings.h"
+
+namespace vorel {
+
+// Longest leading decimal number, blanks ignored; empty or non-numeric text is 0; a second point
+// ends the number.
+double numericValue(std::string_view text);
+
+// The text shown for a percentage: no sign position, a point whatever the locale, no zero before
+// the point, at most seven significant digits (2.5, .5, 20, .33).
+std::string percentText(float value);
+
+// True when a typed character may reach a text box: "0".."9", "." and backspace (8).
+bool acceptTypedChar(char32_t ch);
+
+// A percentage box's text after the clamp: "0" when its value is below 0, "100" above 100,
+// otherwise unchanged.
+std::string clampPercentText(std::string_view text);
+
+// round(value of the text), stored as a 16-bit number; above 32767 it is 32767.
+std::int16_t intervalFromText(std::string_view text);
+
+// The dialog's editable state as text, the mode as a list position (-1: no selection).
+struct SettingsFields {
+    int modeIndex = -1;
+    std::string maxDevPerc;
+    std::string speed;
+    std::string interval;
+    bool operator==(const SettingsFields&) const = default;
+};
+
+SettingsFields SettingsToControls(const Settings& settings);
+// OK: takes the fields into the settings. A field set with no list selection keeps the mode.
+void ControlsToSettings(const SettingsFields& fields, Settings& settings);
+// Default: "1", "20", "1000"; the mode stays.
+void applyDefaults(SettingsFields& fields);
+
+inline constexpr int kTwipsPerPixel = 15;
+
+struct ControlPlace {
+    const char* name;     // e.g. "txtSpeed"
+    const char* caption;  // caption or initial text; list items are separate
+    int left, top, width, height;  // twips, relative to the client area
+};
+
+}  // namespace vorel

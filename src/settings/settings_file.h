@@ -1,0 +1,34 @@
+#pragma once
+// The four-line settings file, byte-identical on both systems.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "settings/settings.h"
+
+namespace vorel {
+
+inline constexpr char kSettingsFileName[] = "Vorel_Screensaver_Config.cfg";
+inline constexpr char kSaveErrorText[] = "An error occurred while writing the settings file";
+inline constexpr char kSaveErrorTitle[] = "Error!";
+
+// How the core reports to the user; each front end shows it as a critical message box with OK.
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual void showCriticalError(std::string_view text, std::string_view title) = 0;
+};
+
+std::string formatSettingsFile(const Settings& settings);
+// nullopt on any read error: fewer than four numbers, a field that is not a number, a number
+// outside the 16-bit range.
+std::optional<Settings> parseSettingsFile(std::string_view text);
+
+// Reads <folder>/Vorel_Screensaver_Config.cfg; any error gives all four defaults.
+Settings LoadSettings(const std::filesystem::path& folder);
+// Writes the file (creating the folder when needed). On failure tells the sink and returns false;
+// the previous file, if any, is left as it was.
+bool SaveSettings(const std::filesystem::path& folder, const Settings& settings, MessageSink& sink);
+
+}  // namespace vorel

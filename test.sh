@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what the tests need (Debian, as root or through sudo), builds every preset and runs
+# every test: the Linux build, the Linux build under the sanitizers, and the Windows build under
+# Wine. Usage: ./test.sh [linux|linux-asan|windows]...   (default: all three)
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/deps.sh
+vorel_install_deps test
+
+presets=("$@")
+[ ${#presets[@]} -gt 0 ] || presets=(windows linux linux-asan)
+jobs=$(nproc)
+status=0
+
+for preset in "${presets[@]}"; do
+  echo "=== $preset ==="
+  cmake --preset "$preset" -DVOREL_WERROR=ON >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  if [ "$preset" = windows ]; then
+    source scripts/wine.sh
+    vorel_wine_start
+    trap vorel_wine_stop EXIT
+  fi
+  ctest --preset "$preset" -j "$jobs" || status=1
+done
+exit $status
