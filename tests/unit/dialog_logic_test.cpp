@@ -1,0 +1,285 @@
+#include "settings/dialog_logic.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace vorel {
+namespace {
+
+struct ValueCase {
+    const char* text;
+    double expected;
+};
+
+TEST(NumericValue, ReadsTheLongestLeadingDecimalNumber) {
+    const ValueCase cases[] = {
+        {" 1 2", 12.0},  {"1.2.3", 1.2}, {"", 0.0},      {"abc", 0.0},       {".5", 0.5},
+        {"12abc", 12.0}, {"20", 20.0},   {"   ", 0.0},   {".", 0.0},         {"..5", 0.0},
+        {"1 . 5", 1.5},  {"-2.5", -2.5}, {" - 3", -3.0}, {"+7", 7.0},        {"-", 0.0},
+        {"--5", 0.0},    {"1-2", 1.0},   {"150", 150.0}, {"007", 7.0},       {"5.", 5.0},
+        {"1\t0", 10.0},  {"12,5", 12.0}, {"3x.5", 3.0},  {"100.25", 100.25},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(numericValue(c.text), c.expected) << c.text;
+}
+
+TEST(NumericValue, ManyDigitsGiveAHugeOrTinyValueNotZero) {
+    const std::string huge(400, '9');
+    EXPECT_GT(numericValue(huge), 1e300);
+    const std::string tiny = "." + std::string(400, '0') + "1";
+    EXPECT_EQ(numericValue(tiny), 0.0);
+    EXPECT_LT(numericValue("-" + huge), -1e300);
+}
+
+struct TextCase {
+    float value;
+    const char* expected;
+};
+
+TEST(PercentText, ShowsAtMostSevenSignificantDigitsWithoutLeadingZero) {
+    const TextCase cases[] = {
+        {2.5f, "2.5"},
+        {0.5f, ".5"},
+        {20.0f, "20"},
+        {0.33f, ".33"},
+        {100.0f, "100"},
+        {0.0f, "0"},
+        {-0.0f, "0"},
+        {13 / 100.0f, ".13"},  // one eighth as the settings file stores it
+        {1.0f, "1"},
+        {0.01f, ".01"},
+        {1.0f / 3.0f, ".3333333"},
+        {2.0f / 3.0f, ".6666667"},
+        {1.234567f, "1.234567"},
+        {123.4567f, "123.4567"},
+        {327.67f, "327.67"},
+        {1234567.0f, "1234567"},
+        {12345678.0f, "1.234568E+07"},
+        {0.0001f, ".0001"},
+        {0.00001f, "1E-05"},
+        {-2.5f, "-2.5"},
+        {-0.5f, "-.5"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(percentText(c.value), c.expected) << c.value;
+}
+
+// Switches LC_NUMERIC to German (comma as decimal separator). Builds the locale with localedef
+// into a temporary folder when the system has none installed.
+bool switchToGermanNumbers() {
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return true;
+#ifndef _WIN32
+    const auto folder = std::filesystem::temp_directory_path() / "vorel-dialog-logic-locale";
+    std::filesystem::create_directories(folder);
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 '" + folder.string() + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return false;
+    setenv("LOCPATH", folder.c_str(), 1);
+    return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+#else
+    return false;
+#endif
+}
+
+TEST(PercentText, IgnoresTheProcessLocale) {
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    if (!switchToGermanNumbers()) GTEST_SKIP() << "no German locale available";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+    EXPECT_STREQ(probe, "2,5") << "the locale switch did not take";
+    EXPECT_EQ(percentText(2.5f), "2.5");
+    EXPECT_EQ(percentText(0.33f), ".33");
+    EXPECT_DOUBLE_EQ(numericValue("2.5"), 2.5);
+    EXPECT_DOUBLE_EQ(numericValue("2,5"), 2.0);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(PercentText, ReadsBackToTheSameSingle) {
+    for (float v : {0.01f, 0.13f, 0.33f, 1.0f, 2.5f, 19.99f, 20.0f, 99.99f, 100.0f, 327.67f})
+        EXPECT_EQ(static_cast<float>(numericValue(percentText(v))), v) << v;
+}
+
+TEST(PercentText, NonFiniteShowsZero) {
+    EXPECT_EQ(percentText(std::nanf("")), "0");
+    EXPECT_EQ(percentText(INFINITY), "0");
+}
+
+TEST(AcceptTypedChar, OnlyDigitsPointAndBackspacePass) {
+    for (char32_t c = U'0'; c <= U'9'; ++c) EXPECT_TRUE(acceptTypedChar(c)) << int(c);
+    EXPECT_TRUE(acceptTypedChar(U'.'));
+    EXPECT_TRUE(acceptTypedChar(8));
+    // Letters, signs, comma, blank, Enter, Esc, tab and the control characters of Ctrl+C/X/V/Z.
+    for (char32_t c : {U'a', U'Z', U'e', U'-', U'+', U',', U' ', char32_t(13), char32_t(27),
+                       char32_t(9), char32_t(3), char32_t(24), char32_t(22), char32_t(26),
+                       char32_t(0), char32_t(127), U'\u00b2', U'\u0663'})
+        EXPECT_FALSE(acceptTypedChar(c)) << int(c);
+}
+
+TEST(ClampPercentText, LimitsToZeroToHundredAndKeepsOtherTexts) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"150", "100"},    {"100", "100"},     {"100.0001", "100"}, {"-1", "0"},
+        {"-.5", "0"},      {"0", "0"},         {"50", "50"},        {"", ""},
+        {"abc", "abc"},    {"1.2.3", "1.2.3"}, {"101abc", "100"},   {"99.99", "99.99"},
+        {" 1 0 1", "100"}, {"007", "007"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(clampPercentText(c.text), c.expected) << c.text;
+}
+
+TEST(ClampPercentFields, ClampsBothFieldsAndLeavesTheRest) {
+    SettingsFields fields{3, "250", "-4", "99999"};
+    ClampPercentFields(fields);
+    EXPECT_EQ(fields, (SettingsFields{3, "100", "0", "99999"}));
+}
+
+TEST(IntervalFromText, RoundsHalfToEvenAndSaturates) {
+    const std::string manyNines(400, '9');
+    const struct {
+        const char* text;
+        std::int16_t expected;
+    } cases[] = {
+        {"1000", 1000},
+        {"2.5", 2},
+        {"3.5", 4},
+        {"0.5", 0},
+        {"1.5", 2},
+        {"2.51", 3},
+        {"0", 0},
+        {"", 0},
+        {"32767", 32767},
+        {"32767.4", 32767},
+        {"32767.5", 32767},
+        {"32768", 32767},
+        {"99999", 32767},
+        {"-32768", -32768},
+        {"-40000", -32768},
+        {"12abc", 12},
+        {manyNines.c_str(), 32767},
+    };
+    for (const auto& c : cases) EXPECT_EQ(intervalFromText(c.text), c.expected) << c.text;
+}
+
+TEST(SettingsFields, DefaultsShowAsTheirDesignTexts) {
+    EXPECT_EQ(SettingsToControls(Settings{}), (SettingsFields{6, "20", "1", "1000"}));
+}
+
+TEST(SettingsFields, LoadedValuesShowAndReadBack) {
+    const Settings loaded{kBurning, 2.5f, 0.5f, 250};
+    const SettingsFields fields = SettingsToControls(loaded);
+    EXPECT_EQ(fields, (SettingsFields{1, ".5", "2.5", "250"}));
+    Settings back{kFingerprints, 9.0f, 9.0f, 9};
+    ControlsToSettings(fields, back);
+    EXPECT_EQ(back, loaded);
+}
+
+TEST(SettingsFields, EveryValueTheFileCanHoldShowsAndReadsBackUnchanged) {
+    // The settings file stores hundredths in 16 bits and loads them as n / 100 in single
+    // precision; seven significant digits must bring each of them back bit for bit.
+    for (int n = -32768; n <= 32767; ++n) {
+        const float percent = static_cast<float>(n) / 100.0f;
+        const std::int16_t mode = static_cast<std::int16_t>((n & 0x7fff) % 7);
+        const Settings s{mode, percent, percent, static_cast<std::int16_t>(n)};
+        Settings back{};
+        ControlsToSettings(SettingsToControls(s), back);
+        ASSERT_EQ(back, s) << n << " shown as " << percentText(percent);
+    }
+}
+
+TEST(SettingsFields, ModeOutsideTheListShowsNoSelectionAndOkKeepsIt) {
+    for (std::int16_t mode :
+         {std::int16_t(-1), std::int16_t(7), std::int16_t(-300), std::int16_t(32767)}) {
+        const Settings loaded{mode, 1.0f, 20.0f, 1000};
+        const SettingsFields fields = SettingsToControls(loaded);
+        EXPECT_EQ(fields.modeIndex, -1) << mode;
+        Settings after = loaded;
+        ControlsToSettings(fields, after);
+        EXPECT_EQ(after.mode, mode);
+    }
+}
+
+TEST(SettingsFields, OkTakesTheTypedTextsAsTheyStand) {
+    Settings s{};
+    ControlsToSettings(SettingsFields{0, "1.2.3", "150", "2.5"}, s);
+    EXPECT_EQ(s, (Settings{kFingerprints, 150.0f, 1.2f, 2}));
+    ControlsToSettings(SettingsFields{4, "", "abc", "40000"}, s);
+    EXPECT_EQ(s, (Settings{kDarkenRandom, 0.0f, 0.0f, 32767}));
+}
+
+TEST(SettingsFields, HugeTextsStayWithinTheSingleRange) {
+    Settings s{};
+    const std::string huge(60, '9');
+    ControlsToSettings(SettingsFields{0, huge, huge, "1"}, s);
+    EXPECT_TRUE(std::isfinite(s.speed));
+    EXPECT_TRUE(std::isfinite(s.maxDevPerc));
+    EXPECT_GT(s.speed, 1e38f);
+}
+
+TEST(ApplyDefaults, ResetsTheThreeTextsButNotTheMode) {
+    SettingsFields fields{2, "7", "8", "9"};
+    applyDefaults(fields);
+    EXPECT_EQ(fields, (SettingsFields{2, "20", "1", "1000"}));
+    SettingsFields none{-1, "", "", ""};
+    applyDefaults(none);
+    EXPECT_EQ(none.modeIndex, -1);
+}
+
+TEST(SettingsLayout, ControlsFitTheClientAreaAndConvertToWholePixels) {
+    for (const ControlPlace& c : kSettingsControls) {
+        EXPECT_LE(c.left + c.width, kSettingsClientArea.width) << c.name;
+        EXPECT_LE(c.top + c.height, kSettingsClientArea.height) << c.name;
+        for (int twips : {c.left, c.top, c.width, c.height})
+            EXPECT_EQ(twips % kTwipsPerPixel, 0) << c.name;
+    }
+    EXPECT_EQ(twipsToPixels(kSettingsClientArea.width), 213);
+    EXPECT_EQ(twipsToPixels(kSettingsClientArea.height), 202);
+    const ControlPlace* speed = findControl(kSettingsControls, "txtSpeed");
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(twipsToPixels(speed->left), 168);
+    EXPECT_EQ(twipsToPixels(speed->top), 80);
+    EXPECT_STREQ(speed->caption, "1");
+    EXPECT_EQ(findControl(kSettingsControls, "txtNothing"), nullptr);
+}
+
+TEST(SettingsLayout, TabOrderNamesEveryControlOnce) {
+    std::set<std::string> inOrder(kSettingsTabOrder.begin(), kSettingsTabOrder.end());
+    EXPECT_EQ(inOrder.size(), kSettingsTabOrder.size());
+    for (const ControlPlace& c : kSettingsControls) EXPECT_EQ(inOrder.count(c.name), 1u) << c.name;
+    EXPECT_STREQ(kSettingsTabOrder.front(), "cmdOk");
+}
+
+TEST(SettingsLayout, ModeNamesInListOrder) {
+    EXPECT_STREQ(kModeNames[kFingerprints], "Fingerprints");
+    EXPECT_STREQ(kModeNames[kDarkenScreen], "Darken screen");
+    EXPECT_STREQ(kModeNames[kLightenScreen], "Lighten screen");
+    EXPECT_STREQ(kModeNames[kDarkenLightenRandom], "Darken&Lighten random");
+}
+
+TEST(AccessKeyTarget, LabelsSendTheFocusToTheNextFocusableControl) {
+    const struct {
+        const char* label;
+        const char* target;
+    } cases[] = {
+        {"lblMaxDevPerc", "txtMaxDevPerc"},
+        {"lblSpeed", "txtSpeed"},
+        {"lblInterval", "txtInterval"},
+        {"lblMode", "txtSpeed"},  // lblMode stands after cmbMode
+    };
+    for (const auto& c : cases) {
+        const char* target = accessKeyTarget(c.label);
+        ASSERT_NE(target, nullptr) << c.label;
+        EXPECT_STREQ(target, c.target) << c.label;
+    }
+    EXPECT_EQ(accessKeyTarget("txtSpeed"), nullptr);
+    EXPECT_EQ(accessKeyTarget("lblNothing"), nullptr);
+}
+
+}  // namespace
+}  // namespace vorel
