@@ -1,0 +1,65 @@
+#pragma once
+// The full-screen saver window: shows the photograph, ages it on every timer tick and ends on a
+// key or on mouse movement. The rules themselves live in vorel::SaverRun; this only hosts them.
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+#include "engine/randomness.h"
+#include "saver/saver_run.h"
+#include "saver/saver_window.h"
+
+namespace vorel::qt {
+
+class frmScreen final : public QWidget, private SaverHost {
+    Q_OBJECT
+
+  public:
+    // The photograph is in device pixels (Format_RGB32); its device-pixel ratio says how many
+    // of them make one logical pixel. The window takes the photograph's logical size at (0, 0).
+    // Settings, lock and random must outlive the window.
+    frmScreen(QImage photograph, const Settings& settings, const SaverLock& lock,
+              Randomness& random);
+    ~frmScreen() override;
+
+    const SaverRun& run() const { return *run_; }
+    // The work image the passes write into and the window shows.
+    const QImage& workImage() const { return work_; }
+    bool isTicking() const { return Timer1_.isActive(); }
+    bool isVerifying() const { return verifying_; }
+
+  signals:
+    // The unload was allowed: nothing of the saver may keep the screen any longer.
+    void finished();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void Form_Load();
+    void Timer1_Timer();
+    void Form_Unload();
+
+    // SaverHost
+    void present(const std::vector<Rect>& changed) override;
+    bool isPasswordProtected() override;
+    bool verifyPassword() override;
+
+    QRect toLogical(const Rect& device) const;
+
+    QImage work_;
+    const Settings& settings_;
+    const SaverLock& lock_;
+    Randomness& random_;
+    std::unique_ptr<SaverRun> run_;
+    QTimer Timer1_;
+    bool verifying_ = false;
+    bool unloaded_ = false;
+};
+
+}  // namespace vorel::qt
