@@ -10,7 +10,7 @@
 namespace vorel {
 
 class AgingImage {
-public:
+  public:
     // Takes the original colours from the surface as it is now (the photograph). The surface's
     // memory must outlive this object; the pass writes into it directly.
     explicit AgingImage(PixelSurface surface);
@@ -28,16 +28,16 @@ public:
     std::uint8_t origGreen(int x, int y) const { return origGreen_[index(x, y)]; }
     std::uint8_t origBlue(int x, int y) const { return origBlue_[index(x, y)]; }
 
-    // Rectangles written since the last call of takeChanged(), in the order of the passes.
+    // Rectangles whose pixels changed colour since the last takeChanged(), one per pass at most.
     const std::vector<Rect>& changed() const { return changed_; }
     std::vector<Rect> takeChanged();
 
-private:
+  private:
     std::size_t index(int x, int y) const {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(surface_.width) +
                static_cast<std::size_t>(x);
     }
-    void passRow(int y, int xFrom, int xTo, float delta, float maxDev);
+    bool passRow(int y, int xFrom, int xTo, float delta, float maxDev);
 
     PixelSurface surface_;
     std::vector<float> deviation_;

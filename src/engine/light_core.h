@@ -7,7 +7,7 @@ namespace vorel {
 
 // Whoever hosts the pass (the saver run; a recorder in tests).
 class LightTarget {
-public:
+  public:
     virtual ~LightTarget() = default;
     virtual void Lighten(int x, int y, double r, int Sign) = 0;
 };
@@ -22,7 +22,7 @@ struct LightWorld {
 };
 
 class LightCore {
-public:
+  public:
     int left = 0;
     int top = 0;
     double r = 0.0;
@@ -36,7 +36,7 @@ public:
     // One tick: step, turn, reduce the heading, resize, move, keep inside, then the pass.
     void doAction(LightWorld& world);
 
-private:
+  private:
     void jumpToRandomEdge(LightWorld& world);
 };
 

@@ -5,13 +5,13 @@
 namespace vorel {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual float secondsSinceMidnight() = 0;
 };
 
 class Randomness {
-public:
+  public:
     virtual ~Randomness() = default;
     // Mixes the clock into the state without discarding the rest of it, so reseeding twice within
     // one clock second does not repeat the earlier draws.
@@ -23,19 +23,19 @@ public:
 // The program's generator: a 64-bit xorshift-multiply state that a reseed perturbs with the
 // clock's bits.
 class ClockSeededRandom final : public Randomness {
-public:
+  public:
     explicit ClockSeededRandom(Clock& clock, std::uint64_t state = 0x9E3779B97F4A7C15ull);
     void reseed() override;
     float uniform() override;
 
-private:
+  private:
     Clock& clock_;
     std::uint64_t state_;
 };
 
 // Local time of day.
 class SystemClock final : public Clock {
-public:
+  public:
     float secondsSinceMidnight() override;
 };
 

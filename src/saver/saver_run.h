@@ -11,7 +11,7 @@
 namespace vorel {
 
 class SaverHost {
-public:
+  public:
     virtual ~SaverHost() = default;
     // Put these rectangles of the work image on the screen.
     virtual void present(const std::vector<Rect>& changed) = 0;
@@ -21,7 +21,7 @@ public:
 };
 
 class SaverRun final : private LightTarget {
-public:
+  public:
     // The surface holds the photograph; the run ages it in place. Lights are created here, in
     // index order: one in the whole-screen modes, eight otherwise.
     SaverRun(const Settings& settings, PixelSurface surface, Randomness& random);
@@ -46,7 +46,7 @@ public:
     const AgingImage& image() const { return image_; }
     int moveCount() const { return moveCount_; }
 
-private:
+  private:
     void Lighten(int x, int y, double r, int Sign) override;
 
     const Settings& settings_;

@@ -16,8 +16,8 @@ enum Mode : std::int16_t {
 // The four user settings. No range is enforced: a hand-edited file may hold anything that fits.
 struct Settings {
     std::int16_t mode = kDarkenLightenRandom;
-    float speed = 1.0f;        // percentage points added per pass
-    float maxDevPerc = 20.0f;  // largest deviation from the original colour, percent
+    float speed = 1.0f;                   // percentage points added per pass
+    float maxDevPerc = 20.0f;             // largest deviation from the original colour, percent
     std::int16_t refreshInterval = 1000;  // milliseconds between ticks; <= 0 means no ticks
 
     bool operator==(const Settings&) const = default;

@@ -15,7 +15,7 @@ inline constexpr char kSaveErrorTitle[] = "Error!";
 
 // How the core reports to the user; each front end shows it as a critical message box with OK.
 class MessageSink {
-public:
+  public:
     virtual ~MessageSink() = default;
     virtual void showCriticalError(std::string_view text, std::string_view title) = 0;
 };

@@ -17,7 +17,7 @@ std::optional<std::int32_t> parentWindowFromCommandLine(std::string_view command
 
 // What each front end does for a run. Each returns the process exit status.
 class StartupHost {
-public:
+  public:
     virtual ~StartupHost() = default;
     virtual int runSaver() = 0;
     virtual int runSettings() = 0;

@@ -1,0 +1,155 @@
+#include "settings/settings_file.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <system_error>
+
+#include "engine/rounding.h"
+
+namespace vorel {
+
+namespace {
+
+constexpr std::size_t kMaxFileBytes = 64 * 1024;  // four short lines; anything longer is not ours
+
+// The stored hundredths, floor(v * 100 + 0.5), with v * 100 taken in single precision as the
+// value itself is single. Kept within the 16-bit range: a larger number would make the next load
+// fail and throw away all four settings.
+long hundredths(float value) {
+    const float scaled = value * 100.0f;
+    if (std::isnan(scaled)) return 0;
+    const double stored = std::floor(static_cast<double>(scaled) + 0.5);
+    if (stored > std::numeric_limits<std::int16_t>::max())
+        return std::numeric_limits<std::int16_t>::max();
+    if (stored < std::numeric_limits<std::int16_t>::min())
+        return std::numeric_limits<std::int16_t>::min();
+    return static_cast<long>(stored);
+}
+
+void appendNumber(std::string& out, long n) {
+    if (n >= 0) out += ' ';
+    out += std::to_string(n);
+    out += " \r\n";
+}
+
+// Fields are separated by blanks, commas and line ends; one comma may follow a field's blanks.
+class FieldReader {
+  public:
+    explicit FieldReader(std::string_view text) : text_(text) {}
+
+    // The next field as a 16-bit number; nullopt when there is none or it is not a number that
+    // fits.
+    std::optional<std::int16_t> next16() {
+        while (pos_ < text_.size() && isSpace(text_[pos_])) ++pos_;
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && !isSpace(text_[pos_]) && text_[pos_] != ',') ++pos_;
+        const std::string_view field = text_.substr(start, pos_ - start);
+        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
+        if (pos_ < text_.size() && text_[pos_] == ',') ++pos_;
+        return toInt16(field);
+    }
+
+  private:
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    // A decimal number, optionally signed and with a fraction, rounded half to even.
+    static std::optional<std::int16_t> toInt16(std::string_view field) {
+        std::size_t i = 0;
+        bool negative = false;
+        if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+        double value = 0;
+        bool digits = false;
+        for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
+            value = value * 10 + (field[i] - '0');
+            digits = true;
+        }
+        if (i < field.size() && field[i] == '.') {
+            double scale = 0.1;
+            for (++i; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
+                value += (field[i] - '0') * scale;
+                scale /= 10;
+                digits = true;
+            }
+        }
+        if (!digits || i != field.size()) return std::nullopt;
+        const double rounded = roundHalfEven(negative ? -value : value);
+        if (rounded < std::numeric_limits<std::int16_t>::min() ||
+            rounded > std::numeric_limits<std::int16_t>::max())
+            return std::nullopt;
+        return static_cast<std::int16_t>(rounded);
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+std::filesystem::path settingsPath(const std::filesystem::path& folder) {
+    return folder / kSettingsFileName;
+}
+
+}  // namespace
+
+std::string formatSettingsFile(const Settings& settings) {
+    std::string out;
+    appendNumber(out, settings.mode);
+    appendNumber(out, hundredths(settings.speed));
+    appendNumber(out, hundredths(settings.maxDevPerc));
+    appendNumber(out, settings.refreshInterval);
+    return out;
+}
+
+std::optional<Settings> parseSettingsFile(std::string_view text) {
+    FieldReader reader(text);
+    const auto mode = reader.next16();
+    const auto speed = reader.next16();
+    const auto maxDev = reader.next16();
+    const auto interval = reader.next16();
+    if (!mode || !speed || !maxDev || !interval) return std::nullopt;
+    Settings s;
+    s.mode = *mode;
+    s.speed = static_cast<float>(*speed / 100.0);
+    s.maxDevPerc = static_cast<float>(*maxDev / 100.0);
+    s.refreshInterval = *interval;
+    return s;
+}
+
+Settings LoadSettings(const std::filesystem::path& folder) {
+    std::ifstream in(settingsPath(folder), std::ios::binary);
+    if (!in) return Settings{};
+    std::string text(kMaxFileBytes, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return parseSettingsFile(text).value_or(Settings{});
+}
+
+bool SaveSettings(const std::filesystem::path& folder, const Settings& settings,
+                  MessageSink& sink) {
+    // Written beside the real file and renamed over it, so a failed write never leaves a
+    // truncated file behind.
+    const std::filesystem::path target = settingsPath(folder);
+    std::filesystem::path temporary = target;
+    temporary += ".new";
+    std::error_code ec;
+    bool ok = true;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        std::filesystem::create_directories(folder, ec);
+        ok = !ec;
+    }
+    if (ok) {
+        const std::string bytes = formatSettingsFile(settings);
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        ok = !out.fail();
+        if (ok) {
+            std::filesystem::rename(temporary, target, ec);
+            ok = !ec;
+        }
+        if (!ok) std::filesystem::remove(temporary, ec);
+    }
+    if (!ok) sink.showCriticalError(kSaveErrorText, kSaveErrorTitle);
+    return ok;
+}
+
+}  // namespace vorel

@@ -1,0 +1,177 @@
+#include "engine/aging_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace vorel {
+namespace {
+
+// A surface with a different colour in every pixel, owning its memory.
+struct TestSurface {
+    TestSurface(int w, int h, int stride = 0)
+        : pixels(static_cast<std::size_t>(h) * (stride ? stride : w)) {
+        surface = {pixels.data(), w, h, stride ? stride : w};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                surface.row(y)[x] =
+                    packRgb((x * 7 + y) % 256, (x + y * 5) % 256, (x * y + 3) % 256);
+    }
+    std::vector<std::uint32_t> pixels;
+    PixelSurface surface;
+};
+
+Settings discSettings(float speed = 1, float maxDev = 20, std::int16_t mode = kFingerprints) {
+    Settings s;
+    s.mode = mode;
+    s.speed = speed;
+    s.maxDevPerc = maxDev;
+    return s;
+}
+
+std::uint32_t expectedPixel(const AgingImage& image, int x, int y) {
+    const float d = image.deviation(x, y);
+    return packRgb(agedChannel(image.origRed(x, y), d), agedChannel(image.origGreen(x, y), d),
+                   agedChannel(image.origBlue(x, y), d));
+}
+
+TEST(AgedChannel, RoundsHalfToEvenAndReachesTheExtremes) {
+    struct Case {
+        int o;
+        float dev;
+        int expected;
+    } cases[] = {
+        {1, -50, 0},     {3, -50, 2},     {5, -50, 2},    {7, -50, 4},    // ties to even
+        {0, 10, 26},     {0, 30, 76},     {5, 50, 130},   {100, 0, 100},  // 25.5 -> 26, 76.5 -> 76
+        {0, 100, 255},   {200, 100, 255}, {255, -100, 0}, {37, -100, 0},
+        {200, -20, 160}, {255, -20, 204}, {101, -20, 81},  // 80.8 -> 81
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(agedChannel(c.o, c.dev), c.expected) << "o=" << c.o << " dev=" << c.dev;
+}
+
+TEST(AgedChannel, ClampsOutOfRangeMaximaInsteadOfSpilling) {
+    EXPECT_EQ(agedChannel(100, 150), 255);  // 100 + 155 * 1.5 = 332.5
+    EXPECT_EQ(agedChannel(100, -150), 0);   // 100 - 150 = -50
+    EXPECT_EQ(agedChannel(0, 1000), 255);
+}
+
+TEST(Lighten, DiscCoversExactlyThePixelsCloserThanRAndOnScreen) {
+    const int w = 160, h = 120;
+    struct Case {
+        int x, y;
+        double r;
+    } cases[] = {{100, 100, 16},  {0, 0, 16},     {w, 50, 16},    {80, h, 50}, {40, 60, 16.5},
+                 {70, 30, 31.99}, {-40, -40, 50}, {10, 110, 0.5}, {50, 50, 0}};
+    for (const Case& c : cases) {
+        TestSurface ts(w, h);
+        AgingImage image(ts.surface);
+        image.Lighten(c.x, c.y, c.r, -1, discSettings());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool inside =
+                    std::sqrt(double(x - c.x) * (x - c.x) + double(y - c.y) * (y - c.y)) < c.r;
+                ASSERT_EQ(image.deviation(x, y), inside ? -1.0f : 0.0f)
+                    << "pixel " << x << "," << y << " disc " << c.x << "," << c.y << " r=" << c.r;
+            }
+    }
+}
+
+TEST(Lighten, BoundaryPixelsAtDistanceRAreLeftAlone) {
+    TestSurface ts(200, 200);
+    AgingImage image(ts.surface);
+    image.Lighten(100, 100, 16, 1, discSettings());
+    EXPECT_EQ(image.deviation(116, 100), 0.0f);
+    EXPECT_EQ(image.deviation(100, 84), 0.0f);
+    EXPECT_EQ(image.deviation(115, 100), 1.0f);
+    EXPECT_EQ(image.deviation(100, 85), 1.0f);
+}
+
+TEST(Lighten, DeviationStopsAtTheMaximumAndTheColourFollowsTheOriginal) {
+    TestSurface ts(64, 64);
+    AgingImage image(ts.surface);
+    for (int pass = 0; pass < 25; ++pass) image.Lighten(32, 32, 20, -1, discSettings(1, 20));
+    EXPECT_EQ(image.deviation(32, 32), -20.0f);
+    for (int y = 20; y < 44; ++y)
+        for (int x = 20; x < 44; ++x) {
+            if (image.deviation(x, y) == 0) continue;
+            const std::uint32_t p = ts.surface.pixel(x, y);
+            EXPECT_EQ(redOf(p), std::nearbyint(image.origRed(x, y) * 0.8)) << x << "," << y;
+            EXPECT_EQ(blueOf(p), std::nearbyint(image.origBlue(x, y) * 0.8)) << x << "," << y;
+        }
+}
+
+TEST(Lighten, ColoursAreAbsoluteFromTheOriginals) {
+    TestSurface ts(50, 40);
+    const std::vector<std::uint32_t> original = ts.pixels;
+    AgingImage image(ts.surface);
+    const Settings s = discSettings(7.5f, 50);
+    image.Lighten(25, 20, 30, 1, s);
+    image.Lighten(25, 20, 30, 1, s);
+    image.Lighten(25, 20, 30, -1, s);
+    image.Lighten(25, 20, 30, -1, s);
+    EXPECT_EQ(ts.pixels, original);
+}
+
+TEST(Lighten, SignZeroRewritesWithoutChangingTheDeviation) {
+    TestSurface ts(40, 40);
+    const std::vector<std::uint32_t> original = ts.pixels;
+    AgingImage image(ts.surface);
+    for (auto& p : ts.pixels) p = 0x123456;  // whatever is on the surface gets rewritten
+    image.Lighten(20, 20, 16, 0, discSettings());
+    EXPECT_EQ(image.deviation(20, 20), 0.0f);
+    EXPECT_EQ(ts.surface.pixel(20, 20), original[20 * 40 + 20]);
+    EXPECT_EQ(ts.surface.pixel(0, 0), 0x123456u);  // outside the disc
+}
+
+TEST(Lighten, WholeScreenModesIgnorePositionAndRadius) {
+    for (std::int16_t mode : {std::int16_t(kDarkenScreen), std::int16_t(kLightenScreen)}) {
+        TestSurface a(70, 30), b(70, 30);
+        AgingImage imageA(a.surface), imageB(b.surface);
+        const Settings s = discSettings(3, 20, mode);
+        const int sign = mode == kDarkenScreen ? -1 : 1;
+        imageA.Lighten(0, 0, 16, sign, s);
+        imageB.Lighten(-500, 999, 1.0, sign, s);
+        EXPECT_EQ(a.pixels, b.pixels);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 70; ++x) ASSERT_EQ(imageA.deviation(x, y), 3.0f * sign);
+    }
+}
+
+TEST(Lighten, EveryPixelMatchesItsOriginalAndDeviationAfterMixedPasses) {
+    // Overlapping discs of both signs give neighbouring pixels different deviations, which is
+    // where a cached colour table could go stale.
+    TestSurface ts(120, 90, 128);  // with a stride wider than the image
+    AgingImage image(ts.surface);
+    const Settings s = discSettings(2.75f, 33);
+    const int discs[][4] = {{30, 30, 25, 1},  {45, 35, 20, -1}, {60, 40, 30, 1}, {40, 50, 18, -1},
+                            {119, 89, 40, 1}, {0, 45, 16, -1},  {60, 40, 30, 1}, {45, 35, 20, 0}};
+    for (int round = 0; round < 9; ++round)
+        for (const auto& d : discs) image.Lighten(d[0], d[1], d[2], d[3], s);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 120; ++x) {
+            ASSERT_LE(std::fabs(image.deviation(x, y)), 33.0f);
+            ASSERT_EQ(ts.surface.pixel(x, y), expectedPixel(image, x, y)) << x << "," << y;
+        }
+    EXPECT_EQ(ts.pixels[127], packRgb(0, 0, 0));  // the stride's padding is never written
+}
+
+TEST(Lighten, ReportsOnlyWhatChanged) {
+    TestSurface ts(100, 80);
+    AgingImage image(ts.surface);
+    image.Lighten(0, 0, 16, -1, discSettings(50, 20));
+    image.Lighten(99, 79, 10, -1, discSettings(50, 20));
+    EXPECT_EQ(image.takeChanged(), (std::vector<Rect>{{0, 0, 16, 16}, {90, 70, 100, 80}}));
+    EXPECT_TRUE(image.changed().empty());
+    // At the maximum already: the pixels are written again but nothing changes on screen.
+    image.Lighten(0, 0, 16, -1, discSettings(50, 20));
+    EXPECT_TRUE(image.takeChanged().empty());
+
+    Settings whole = discSettings(5, 10, kDarkenScreen);
+    image.Lighten(0, 0, 0, -1, whole);
+    EXPECT_EQ(image.takeChanged(), (std::vector<Rect>{{0, 0, 100, 80}}));
+}
+
+}  // namespace
+}  // namespace vorel

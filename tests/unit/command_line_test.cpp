@@ -1,0 +1,89 @@
+#include "startup/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vorel {
+namespace {
+
+struct SwitchCase {
+    const char* commandLine;
+    StartupRun run;
+};
+
+class SwitchTable : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(SwitchTable, ChoosesTheRun) {
+    EXPECT_EQ(chooseRun(GetParam().commandLine), GetParam().run)
+        << '"' << GetParam().commandLine << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, SwitchTable,
+    ::testing::Values(SwitchCase{"", StartupRun::Saver}, SwitchCase{"   ", StartupRun::Saver},
+                      SwitchCase{"/s", StartupRun::Saver}, SwitchCase{"/S", StartupRun::Saver},
+                      SwitchCase{"  /s  ", StartupRun::Saver}, SwitchCase{"/s5", StartupRun::Saver},
+                      SwitchCase{"/c", StartupRun::Settings},
+                      SwitchCase{"/c:1234", StartupRun::Settings},
+                      SwitchCase{"/C 1234", StartupRun::Settings},
+                      SwitchCase{"/a 1234", StartupRun::ChangePassword},
+                      SwitchCase{"/A", StartupRun::ChangePassword},
+                      SwitchCase{"/p", StartupRun::End}, SwitchCase{"/p 1234", StartupRun::End},
+                      SwitchCase{"-s", StartupRun::End}, SwitchCase{"s", StartupRun::End},
+                      // Only spaces are blanks: a tab is part of the switch.
+                      SwitchCase{"\t/s", StartupRun::End}, SwitchCase{"/x", StartupRun::End},
+                      SwitchCase{"//s", StartupRun::End}));
+
+TEST(ParentWindow, TakesTheNumberAfterTheFirstThreeCharacters) {
+    EXPECT_EQ(parentWindowFromCommandLine("/a 1234"), 1234);
+    EXPECT_EQ(parentWindowFromCommandLine("/a1234"), 234);  // the first three go whatever they are
+    EXPECT_EQ(parentWindowFromCommandLine("/A  77 "), 77);
+    EXPECT_EQ(parentWindowFromCommandLine("/a -5"), -5);
+    EXPECT_EQ(parentWindowFromCommandLine("/a 2147483647"), 2147483647);
+}
+
+TEST(ParentWindow, NoNumberMeansNoParent) {
+    for (const char* line :
+         {"/a", "/a ", "/a    ", "/a abc", "/a 12x", "/a 2147483648", "/a 1 2", ""})
+        EXPECT_EQ(parentWindowFromCommandLine(line), std::nullopt) << '"' << line << '"';
+}
+
+class RecordingHost final : public StartupHost {
+  public:
+    int runSaver() override {
+        calls += "saver;";
+        return 11;
+    }
+    int runSettings() override {
+        calls += "settings;";
+        return 12;
+    }
+    int changeSaverPassword(std::optional<std::int32_t> parent) override {
+        calls += "password(" + (parent ? std::to_string(*parent) : std::string("none")) + ");";
+        return 13;
+    }
+    std::string calls;
+};
+
+TEST(Main, DispatchesOnceAndReturnsTheRunsStatus) {
+    struct Case {
+        const char* line;
+        const char* calls;
+        int status;
+    } cases[] = {{"", "saver;", 11},
+                 {"/s", "saver;", 11},
+                 {"/c:99", "settings;", 12},
+                 {"/a 4242", "password(4242);", 13},
+                 {"/a", "password(none);", 13},
+                 {"/p 1234", "", 0},
+                 {"-s", "", 0}};
+    for (const Case& c : cases) {
+        RecordingHost host;
+        EXPECT_EQ(Main(c.line, host), c.status) << c.line;
+        EXPECT_EQ(host.calls, c.calls) << c.line;
+    }
+}
+
+}  // namespace
+}  // namespace vorel

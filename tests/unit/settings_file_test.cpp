@@ -1,0 +1,143 @@
+#include "settings/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace vorel {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SettingsFile, DefaultsAreWrittenToTheByte) {
+    EXPECT_EQ(formatSettingsFile(Settings{}), " 6 \r\n 100 \r\n 2000 \r\n 1000 \r\n");
+}
+
+TEST(SettingsFile, WritesHundredthsRoundedHalfUpAndSignsInPlaceOfTheBlank) {
+    struct Case {
+        Settings settings;
+        const char* bytes;
+    } cases[] = {
+        {{0, 1.0f / 3, 12.5f, 50}, " 0 \r\n 33 \r\n 1250 \r\n 50 \r\n"},
+        {{1, 0.125f, 100.0f, 0}, " 1 \r\n 13 \r\n 10000 \r\n 0 \r\n"},    // one eighth: 12.5 -> 13
+        {{-1, -2.5f, -0.125f, -10}, "-1 \r\n-250 \r\n-12 \r\n-10 \r\n"},  // floor(-12.5 + .5)
+        {{6, 2.5f, 0.33f, 32767}, " 6 \r\n 250 \r\n 33 \r\n 32767 \r\n"},
+        // The value is single precision: 0.005f * 100 is 0.5 in single, so it is stored as 1.
+        {{6, 0.005f, 20.0f, 1000}, " 6 \r\n 1 \r\n 2000 \r\n 1000 \r\n"},
+        // Too large for the file's 16-bit fields: kept at the limit instead of a file that the
+        // next load would throw away.
+        {{6, 400.0f, -500.0f, 1000}, " 6 \r\n 32767 \r\n-32768 \r\n 1000 \r\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(formatSettingsFile(c.settings), c.bytes);
+}
+
+TEST(SettingsFile, ReadsFieldByFieldWhateverTheLayout) {
+    struct Case {
+        const char* text;
+        Settings expected;
+    } cases[] = {
+        {" 6 \r\n 100 \r\n 2000 \r\n 1000 \r\n", Settings{}},
+        {"2,250,3000,40", {2, 2.5f, 30.0f, 40}},
+        {"2, 250 ,3000 , 40\n", {2, 2.5f, 30.0f, 40}},
+        {"\n\n  3\n33\n1250\n0", {3, 0.33f, 12.5f, 0}},
+        {"-1 -250 -32768 32767 and more", {-1, -2.5f, -327.68f, 32767}},
+        {"4 12.5 2000 1000", {4, 0.12f, 20.0f, 1000}},  // 12.5 rounds half to even
+        {"+5 100 2000 1000", {5, 1.0f, 20.0f, 1000}},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parseSettingsFile(c.text);
+        ASSERT_TRUE(parsed.has_value()) << c.text;
+        EXPECT_EQ(*parsed, c.expected) << c.text;
+    }
+}
+
+TEST(SettingsFile, AnyReadErrorRejectsTheWholeFile) {
+    for (const char* text :
+         {"", "6\r\n100\r\n2000\r\n",  // three numbers
+          "6 100 2000 32768", "6 100 -32769 1000", "6 1e2 2000 1000", "x 100 2000 1000",
+          "6 100 2000 abc", "6,,100,2000,1000", "6 100 - 1000", "6 100 2000 10x"}) {
+        EXPECT_EQ(parseSettingsFile(text), std::nullopt) << '"' << text << '"';
+    }
+}
+
+class SettingsFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("vorel-settings-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    void write(const std::string& bytes) {
+        std::ofstream(folder_ / kSettingsFileName, std::ios::binary) << bytes;
+    }
+    std::string read() {
+        std::ifstream in(folder_ / kSettingsFileName, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path folder_;
+};
+
+class RecordingSink final : public MessageSink {
+  public:
+    void showCriticalError(std::string_view text, std::string_view title) override {
+        shown += std::string(title) + ": " + std::string(text) + "\n";
+    }
+    std::string shown;
+};
+
+TEST_F(SettingsFolder, LoadFallsBackToTheDefaults) {
+    EXPECT_EQ(LoadSettings(folder_), Settings{});  // no file
+    write("3\r\n250\r\n3000\r\n");                 // three numbers
+    EXPECT_EQ(LoadSettings(folder_), Settings{});
+    write("3\r\n250\r\n3000\r\n99999\r\n");  // out of range, after good values
+    EXPECT_EQ(LoadSettings(folder_), Settings{});
+    write("3\r\n250\r\n3000\r\n20\r\n");
+    EXPECT_EQ(LoadSettings(folder_), (Settings{3, 2.5f, 30.0f, 20}));
+}
+
+TEST_F(SettingsFolder, SaveThenLoadRoundTripsAtHundredths) {
+    RecordingSink sink;
+    const Settings saved{5, 1.0f / 3, 0.125f, 0};
+    ASSERT_TRUE(SaveSettings(folder_, saved, sink));
+    EXPECT_EQ(sink.shown, "");
+    EXPECT_EQ(read(), " 5 \r\n 33 \r\n 13 \r\n 0 \r\n");
+    EXPECT_EQ(LoadSettings(folder_), (Settings{5, 0.33f, 0.13f, 0}));
+    EXPECT_FALSE(fs::exists(folder_ / (std::string(kSettingsFileName) + ".new")));
+}
+
+TEST_F(SettingsFolder, SaveCreatesAMissingFolder) {
+    RecordingSink sink;
+    const fs::path nested = folder_ / "a" / "b";
+    ASSERT_TRUE(SaveSettings(nested, Settings{}, sink));
+    EXPECT_EQ(LoadSettings(nested), Settings{});
+}
+
+TEST_F(SettingsFolder, AFailedSaveIsReportedOnceAndKeepsTheOldFile) {
+    RecordingSink sink;
+    // A folder that cannot exist: its parent is a plain file (works even for root).
+    std::ofstream(folder_ / "plain-file") << "x";
+    EXPECT_FALSE(SaveSettings(folder_ / "plain-file" / "cfg", Settings{}, sink));
+    EXPECT_EQ(sink.shown, "Error!: An error occurred while writing the settings file\n");
+
+    // The target name taken by a folder: the rename fails, nothing is truncated or left behind.
+    sink.shown.clear();
+    const fs::path blocked = folder_ / "blocked";
+    fs::create_directories(blocked / kSettingsFileName / "inner");
+    EXPECT_FALSE(SaveSettings(blocked, Settings{}, sink));
+    EXPECT_EQ(sink.shown, "Error!: An error occurred while writing the settings file\n");
+    EXPECT_TRUE(fs::is_directory(blocked / kSettingsFileName / "inner"));
+    EXPECT_FALSE(fs::exists(blocked / (std::string(kSettingsFileName) + ".new")));
+}
+
+}  // namespace
+}  // namespace vorel
