@@ -1,0 +1,46 @@
+#include "lock/desktop_lock_setting.h"
+
+#include <gio/gio.h>
+
+namespace vorel::qt {
+
+namespace {
+constexpr const char* kSchemaId = "org.gnome.desktop.screensaver";
+constexpr const char* kKey = "lock-enabled";
+}  // namespace
+
+DesktopLockSetting readDesktopLockSetting() {
+    // g_settings_new() aborts the process on a missing schema; looking the schema up first
+    // turns every absence into an answer.
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    if (!source) return DesktopLockSetting::NoSchema;
+    GSettingsSchema* schema = g_settings_schema_source_lookup(source, kSchemaId, TRUE);
+    if (!schema) return DesktopLockSetting::NoSchema;
+
+    DesktopLockSetting result = DesktopLockSetting::NoKey;
+    // A relocatable schema has no path of its own, and g_settings_new_full would abort on it.
+    if (!g_settings_schema_get_path(schema)) {
+        result = DesktopLockSetting::NoSchema;
+    } else if (g_settings_schema_has_key(schema, kKey)) {
+        GSettingsSchemaKey* key = g_settings_schema_get_key(schema, kKey);
+        const bool isBoolean =
+            g_variant_type_equal(g_settings_schema_key_get_value_type(key), G_VARIANT_TYPE_BOOLEAN);
+        g_settings_schema_key_unref(key);
+        if (isBoolean) {
+            GSettings* settings = g_settings_new_full(schema, nullptr, nullptr);
+            GVariant* value = g_settings_get_user_value(settings, kKey);
+            if (!value) {
+                result = DesktopLockSetting::NotSetByUser;
+            } else {
+                result =
+                    g_variant_get_boolean(value) ? DesktopLockSetting::On : DesktopLockSetting::Off;
+                g_variant_unref(value);
+            }
+            g_object_unref(settings);
+        }
+    }
+    g_settings_schema_unref(schema);
+    return result;
+}
+
+}  // namespace vorel::qt

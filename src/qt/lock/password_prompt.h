@@ -1,0 +1,77 @@
+#pragma once
+// The password prompt shown over the saver on ending: a child panel of the saver window (which
+// holds the keyboard grab, so a window of its own would get no keys), run in a local event loop
+// so the saver keeps ticking behind it. PAM runs on a worker thread for the same reason.
+#include <QFrame>
+#include <QPointer>
+#include <QTimer>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lock/pam_client.h"
+
+class QEventLoop;
+class QLabel;
+
+namespace vorel::qt {
+
+class SecretField;
+
+class PasswordPrompt final : public QFrame {
+    Q_OBJECT
+
+  public:
+    enum class Outcome { Accepted, Refused, Cancelled, TimedOut };
+
+    static constexpr std::chrono::milliseconds kDefaultIdleTimeout{30000};
+    // How long a refusal stays readable before the prompt closes (PAM's delay may be longer).
+    static constexpr std::chrono::milliseconds kRefusalShown{1500};
+
+    PasswordPrompt(QWidget* saver, std::string service, std::string user,
+                   std::chrono::milliseconds idleTimeout = kDefaultIdleTimeout);
+    ~PasswordPrompt() override;
+
+    // Shows the panel centred over the saver and waits for the answer.
+    Outcome exec();
+
+    // PAM's fail delay outlives a prompt: no password is checked before this moment, whichever
+    // prompt it is typed into.
+    static std::chrono::steady_clock::time_point nextTryAllowed();
+    static void resetNextTryAllowed();
+
+    SecretField* field() const { return field_; }
+    QString message() const;
+    bool isChecking() const { return checking_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void submit();
+    void checkDone();
+    void finish(Outcome outcome);
+    void refuseInputUntilAllowed();
+    void centre();
+    void setMessage(const QString& text);
+
+    std::string service_;
+    std::string user_;
+    std::chrono::milliseconds idleTimeout_;
+    SecretField* field_ = nullptr;
+    QLabel* message_ = nullptr;
+    QTimer idleTimer_;
+    QTimer waitTimer_;
+    QTimer refusalTimer_;
+    QEventLoop* loop_ = nullptr;
+    Outcome outcome_ = Outcome::Cancelled;
+    bool finished_ = false;
+    bool checking_ = false;
+    // Written by the worker, read on the UI thread only after join().
+    std::thread worker_;
+    PamResult result_;
+    std::vector<std::string> pamMessages_;
+};
+
+}  // namespace vorel::qt
