@@ -1,10 +1,33 @@
 #include "engine/aging_image.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/rounding.h"
 
 namespace vorel {
+
+namespace {
+
+// The deviation after a pass's step, kept within the maximum on its own side of zero.
+// Selects instead of branches, so that the loop over a row vectorises.
+inline float limitDeviation(float d, float maxDev) {
+    const float above = d > maxDev ? maxDev : d;
+    const float below = -d > maxDev ? -maxDev : d;
+    return d >= 0 ? above : below;
+}
+
+// agedChannel without calls, for the vectorised loop; same result for every deviation that the
+// pass can produce (|value| far below 2^51).
+inline int agedChannelFast(int o, double d) {
+    const double od = o;
+    const double towardsWhite = (255.0 - od) * d;
+    const double towardsBlack = d * od;
+    const double v = (d >= 0 ? towardsWhite : towardsBlack) / 100.0 + od;
+    return static_cast<int>(std::max(0.0, std::min(255.0, roundHalfEvenSmall(v))));
+}
+
+}  // namespace
 
 std::uint8_t agedChannel(int o, float dev) {
     const double d = dev;
@@ -39,7 +62,10 @@ std::vector<Rect> AgingImage::takeChanged() {
     return out;
 }
 
-// One row of the pass, pixels xFrom <= x < xTo. Returns whether any pixel's colour changed.
+// One row of the pass, pixels xFrom <= x < xTo. Returns whether the row's picture changed.
+// Every pixel always shows agedChannel of its original and its deviation (at a deviation of 0 that
+// is the original itself), so a row whose deviations did not move needs no colour work at all.
+// The loops are plain, without calls or branches, so that the compiler vectorises them.
 bool AgingImage::passRow(int y, int xFrom, int xTo, float delta, float maxDev) {
     const std::size_t base = index(0, y);
     float* dev = deviation_.data() + base;
@@ -47,34 +73,39 @@ bool AgingImage::passRow(int y, int xFrom, int xTo, float delta, float maxDev) {
     const std::uint8_t* green = origGreen_.data() + base;
     const std::uint8_t* blue = origBlue_.data() + base;
     std::uint32_t* out = surface_.row(y);
-    std::uint32_t differences = 0;
-    float previous = std::nanf("");
+
+    const float first = limitDeviation(delta + dev[xFrom], maxDev);
+    int mixed = 0;
+    int moved = 0;
     for (int x = xFrom; x < xTo; ++x) {
-        float d = delta + dev[x];
-        if (d >= 0) {
-            if (d > maxDev) d = maxDev;
-        } else if (-d > maxDev) {
-            d = -maxDev;
-        }
+        const float d = limitDeviation(delta + dev[x], maxDev);
+        moved |= d != dev[x];
+        mixed |= d != first;
         dev[x] = d;
-        std::uint32_t colour;
-        if (tableValid_ && d == tableDeviation_) {
-            colour = packRgb(table_[red[x]], table_[green[x]], table_[blue[x]]);
-        } else if (d == previous) {
-            // A run of equal deviations: worth a table.
-            for (int o = 0; o < 256; ++o) table_[o] = agedChannel(o, d);
-            tableDeviation_ = d;
-            tableValid_ = true;
-            colour = packRgb(table_[red[x]], table_[green[x]], table_[blue[x]]);
-        } else {
-            colour =
-                packRgb(agedChannel(red[x], d), agedChannel(green[x], d), agedChannel(blue[x], d));
-        }
-        previous = d;
-        differences |= out[x] ^ colour;
-        out[x] = colour;
     }
-    return differences != 0;
+    if (!moved) return false;
+
+    if (!mixed) {
+        // The whole-screen modes, and fresh discs: one deviation for the row, so a colour is
+        // three table lookups.
+        if (!tableValid_ || tableDeviation_ != first) {
+            for (int o = 0; o < 256; ++o) table_[o] = agedChannel(o, first);
+            tableDeviation_ = first;
+            tableValid_ = true;
+        }
+        const std::uint8_t* table = table_;
+        for (int x = xFrom; x < xTo; ++x) {
+            out[x] = packRgb(table[red[x]], table[green[x]], table[blue[x]]);
+        }
+    } else {
+        for (int x = xFrom; x < xTo; ++x) {
+            const double d = dev[x];
+            out[x] = (static_cast<std::uint32_t>(agedChannelFast(red[x], d)) << 16) |
+                     (static_cast<std::uint32_t>(agedChannelFast(green[x], d)) << 8) |
+                     static_cast<std::uint32_t>(agedChannelFast(blue[x], d));
+        }
+    }
+    return true;
 }
 
 void AgingImage::Lighten(int x, int y, double r, int Sign, const Settings& settings) {

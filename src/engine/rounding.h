@@ -8,6 +8,13 @@ namespace vorel {
 // program does unless floor is asked for. Relies on the default rounding mode.
 inline double roundHalfEven(double v) { return std::nearbyint(v); }
 
+// The same rounding without a library call, so that loops over pixels vectorise: adding and
+// removing 2^52 + 2^51 leaves the nearest integer, ties to even. Only for |v| < 2^51.
+inline double roundHalfEvenSmall(double v) {
+    constexpr double kShift = 6755399441055744.0;
+    return (v + kShift) - kShift;
+}
+
 inline int roundToInt(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 inline int floorToInt(double v) { return static_cast<int>(std::floor(v)); }

@@ -114,15 +114,16 @@ TEST(Lighten, ColoursAreAbsoluteFromTheOriginals) {
     EXPECT_EQ(ts.pixels, original);
 }
 
-TEST(Lighten, SignZeroRewritesWithoutChangingTheDeviation) {
+TEST(Lighten, SignZeroChangesNeitherTheDeviationNorThePicture) {
     TestSurface ts(40, 40);
-    const std::vector<std::uint32_t> original = ts.pixels;
     AgingImage image(ts.surface);
-    for (auto& p : ts.pixels) p = 0x123456;  // whatever is on the surface gets rewritten
-    image.Lighten(20, 20, 16, 0, discSettings());
-    EXPECT_EQ(image.deviation(20, 20), 0.0f);
-    EXPECT_EQ(ts.surface.pixel(20, 20), original[20 * 40 + 20]);
-    EXPECT_EQ(ts.surface.pixel(0, 0), 0x123456u);  // outside the disc
+    image.Lighten(20, 20, 16, -1, discSettings(5, 20));
+    const std::vector<std::uint32_t> aged = ts.pixels;
+    image.takeChanged();
+    image.Lighten(20, 20, 16, 0, discSettings(5, 20));
+    EXPECT_EQ(image.deviation(20, 20), -5.0f);
+    EXPECT_EQ(ts.pixels, aged);
+    EXPECT_TRUE(image.takeChanged().empty());
 }
 
 TEST(Lighten, WholeScreenModesIgnorePositionAndRadius) {
@@ -164,7 +165,7 @@ TEST(Lighten, ReportsOnlyWhatChanged) {
     image.Lighten(99, 79, 10, -1, discSettings(50, 20));
     EXPECT_EQ(image.takeChanged(), (std::vector<Rect>{{0, 0, 16, 16}, {90, 70, 100, 80}}));
     EXPECT_TRUE(image.changed().empty());
-    // At the maximum already: the pixels are written again but nothing changes on screen.
+    // At the maximum already: nothing changes on screen.
     image.Lighten(0, 0, 16, -1, discSettings(50, 20));
     EXPECT_TRUE(image.takeChanged().empty());
 
