@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# "/p" and unknown switches end at once: no window is created or mapped and no settings file is
+# read or written, with or without a display.
+source "$(dirname "$0")/common.sh"
+vorel_e2e_start_xvfb "$1" 640x480 || vorel_e2e_fail "no X server"
+
+for switch in "/p" "/P 1234" "/p:5678" "-s" "/x" "hello"; do
+    echo "switch '$switch'"
+    xev -root -event substructure >"$WORK/xev.log" 2>&1 &
+    xev_pid=$!
+    sleep 0.3
+    timeout 5 "$VOREL_SAVER" $switch
+    status=$?
+    sleep 0.3
+    kill "$xev_pid"
+    wait "$xev_pid" 2>/dev/null
+    [ "$status" -eq 0 ] || vorel_e2e_fail "'$switch' exited with $status"
+    grep -qE "CreateNotify|MapNotify" "$WORK/xev.log" &&
+        vorel_e2e_fail "'$switch' created or mapped a window"
+    # Without a display a program that opened a window would fail: these must not even try.
+    env -u DISPLAY timeout 5 "$VOREL_SAVER" $switch ||
+        vorel_e2e_fail "'$switch' without a display exited with $?"
+    found=$(find "$XDG_CONFIG_HOME" "$HOME" -mindepth 1 | head -1)
+    [ -z "$found" ] || vorel_e2e_fail "'$switch' created $found"
+done
+echo PASS
