@@ -36,8 +36,8 @@ std::string mailtoUrl() { return "mailto:" + mailAddress(); }
 std::string aboutText() {
     return joinLines({
         "Vorel Screensaver version 1.0.2",
-        "Idea, design and programming by the Vorel Screensaver authors.",
-        "Thanks to everyone who tried it out and sent remarks.",
+        "Written by the Vorel Screensaver authors.",
+        "Thanks to all who tested it and sent remarks.",
         "",
         "Homepage:",
         "E-mail:",

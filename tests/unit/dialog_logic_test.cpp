@@ -74,11 +74,15 @@ TEST(PercentText, ShowsAtMostSevenSignificantDigitsWithoutLeadingZero) {
 bool switchToGermanNumbers() {
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return true;
 #ifndef _WIN32
+    // glibc remembers a failed lookup, so the locale is built before LOCPATH is first used.
     const auto folder = std::filesystem::temp_directory_path() / "vorel-dialog-logic-locale";
-    std::filesystem::create_directories(folder);
-    const std::string command =
-        "localedef -i de_DE -f UTF-8 '" + folder.string() + "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return false;
+    const auto built = folder / "de_DE.UTF-8";
+    if (!std::filesystem::exists(built)) {
+        std::filesystem::create_directories(folder);
+        const std::string command =
+            "localedef -i de_DE -f UTF-8 '" + built.string() + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) return false;
+    }
     setenv("LOCPATH", folder.c_str(), 1);
     return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
 #else
