@@ -6,8 +6,8 @@
 #   vorel_e2e_start_xvfb NUM [WxH]      Xvfb :NUM (default 1280x800, depth 24, -noreset); waits
 #                                       until it answers and exports DISPLAY=:NUM
 #   vorel_e2e_stop_xvfb                 stops what vorel_e2e_show_desktop and start_xvfb started
-#   vorel_e2e_show_desktop PICTURE      shows PICTURE at 0,0 as the "desktop" and waits until it
-#                                       is on the screen
+#   vorel_e2e_show_desktop PICTURE      shows PICTURE at 0,0 as the "desktop" and waits until the
+#                                       screen holds it pixel for pixel
 #   vorel_e2e_screenshot FILE           screenshot of the whole root window (PNG)
 #   vorel_e2e_pixel X Y FILE            prints "R G B" of one pixel of a picture
 #   vorel_e2e_write_settings DIR MODE SPEED MAXDEV INTERVAL
@@ -83,7 +83,22 @@ vorel_e2e_show_desktop() {
         >/dev/null 2>&1 &
     VOREL_E2E_DESKTOP_PID=$!
     vorel_e2e_wait_window "$title" 10 || { echo "the desktop picture did not appear" >&2; return 1; }
-    sleep 0.3  # mapped is not yet painted
+    # Mapped is not yet painted, and a large picture takes a while under load: wait until the
+    # screen holds the picture exactly.
+    local size shot i
+    size=$(/usr/bin/identify -format '%wx%h' "$picture") || return 1
+    shot=$(mktemp --suffix=.png)
+    for i in $(seq 1 60); do
+        "$VOREL_E2E_IMPORT" -window root -crop "${size}+0+0" +repage "$shot" 2>/dev/null
+        if [ "$(/usr/bin/compare -metric AE "$picture" "$shot" null: 2>&1)" = 0 ]; then
+            rm -f "$shot"
+            return 0
+        fi
+        sleep 0.25
+    done
+    rm -f "$shot"
+    echo "the screen does not show the desktop picture exactly" >&2
+    return 1
 }
 
 vorel_e2e_screenshot() {
