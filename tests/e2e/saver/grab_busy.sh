@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# With another client holding the keyboard grab the saver says so on stderr; without password
-# protection it then runs without the grab.
+# With another client holding the keyboard grab the saver says so on stderr. With password
+# protection on it then does not start (non-zero status, no window); without, it runs anyway.
 source "$(dirname "$0")/common.sh"
 saver_setup_screen "$1" 1280x800
 vorel_e2e_write_settings "$XDG_CONFIG_HOME" 0 1 20 1000
@@ -10,6 +10,28 @@ holder=$!
 for i in $(seq 1 100); do grep -q held "$WORK/holder.out" && break; sleep 0.05; done
 grep -q held "$WORK/holder.out" || vorel_e2e_fail "the other client could not take the grab"
 
+# Password protection on (the user's own GSettings value, in a keyfile under this test's
+# XDG_CONFIG_HOME): a lock that cannot hold the input is never shown.
+export GSETTINGS_BACKEND=keyfile
+gsettings set org.gnome.desktop.screensaver lock-enabled true ||
+    vorel_e2e_fail "cannot switch protection on (is gsettings-desktop-schemas installed?)"
+xev -root -event substructure >"$WORK/xev.log" 2>&1 &
+xev_pid=$!
+sleep 0.3
+timeout 10 "$VOREL_SAVER" /s 2>"$WORK/stderr"
+status=$?
+sleep 0.2
+kill "$xev_pid"
+wait "$xev_pid" 2>/dev/null
+cat "$WORK/stderr"
+[ "$status" -ne 0 ] && [ "$status" -ne 124 ] ||
+    vorel_e2e_fail "protected saver without the grab exited with $status"
+grep -q "cannot grab the keyboard: another client holds it" "$WORK/stderr" ||
+    vorel_e2e_fail "the protected saver did not say why it stopped"
+grep -q "MapNotify" "$WORK/xev.log" && vorel_e2e_fail "the protected saver showed a window"
+gsettings set org.gnome.desktop.screensaver lock-enabled false
+
+# Unprotected: it says so and runs anyway.
 saver_start
 grep -q "cannot grab the keyboard: another client holds it" "$WORK/stderr" || {
     cat "$WORK/stderr" >&2
