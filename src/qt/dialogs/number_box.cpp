@@ -24,18 +24,28 @@ void NumberBox::focusInEvent(QFocusEvent* event) {
 }
 
 QMenu* NumberBox::createContextMenu() {
-    QMenu* menu = createStandardContextMenu();
-    for (QAction* action : menu->actions()) {
-        const QString name = action->objectName();
-        if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")) {
-            // Ctrl+Z does nothing in these boxes; the menu offers no other way to it.
-            menu->removeAction(action);
-        } else if (name == QLatin1String("edit-paste")) {
-            disconnect(action, &QAction::triggered, nullptr, nullptr);
-            connect(action, &QAction::triggered, this, &NumberBox::pasteFiltered);
-        }
-    }
+    // Built here rather than taken from QLineEdit: its paste would skip the filter, and its undo
+    // would be a way round Ctrl+Z doing nothing. No shortcuts are shown, as those keys do nothing.
+    auto* menu = new QMenu(this);
+    const bool selection = hasSelectedText();
+    const auto add = [&](const QString& text, const char* name, bool enabled, auto slot) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, slot);
+    };
+    add(tr("Cu&t"), "edit-cut", selection && !isReadOnly(), &QLineEdit::cut);
+    add(tr("&Copy"), "edit-copy", selection, &QLineEdit::copy);
+    add(tr("&Paste"), "edit-paste", !isReadOnly() && !QApplication::clipboard()->text().isEmpty(),
+        &NumberBox::pasteFiltered);
+    add(tr("Delete"), "edit-delete", selection && !isReadOnly(), &NumberBox::deleteSelection);
+    menu->addSeparator();
+    add(tr("Select All"), "select-all", !text().isEmpty(), &QLineEdit::selectAll);
     return menu;
+}
+
+void NumberBox::deleteSelection() {
+    if (hasSelectedText()) del();
 }
 
 void NumberBox::contextMenuEvent(QContextMenuEvent* event) {

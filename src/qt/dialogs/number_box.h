@@ -16,6 +16,7 @@ class NumberBox final : public QLineEdit {
     QMenu* createContextMenu();
     // Inserts the clipboard's text with every character the filter refuses left out.
     void pasteFiltered();
+    void deleteSelection();
 
   protected:
     void focusInEvent(QFocusEvent* event) override;
