@@ -20,3 +20,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${VOREL_WINE})
 # One self-contained file per program: no libgcc, libstdc++ or winpthread DLL beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# GCC 12 reports a false -Wrestrict inside std::string's assignment at -O3 (GCC bug 105329);
+# with warnings as errors it would stop the build on correct code.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")

@@ -1,0 +1,244 @@
+#include "win32/help_window.h"
+
+#include <shellapi.h>
+
+#include <array>
+#include <string>
+
+#include "help/help_text.h"
+#include "win32/resource_ids.h"
+#include "win32/window_support.h"
+
+namespace vorel::win32 {
+namespace {
+
+constexpr wchar_t kHelpClass[] = L"VorelHelpWindow";
+constexpr int kFirstControlId = 2001;
+
+constexpr COLORREF linkColor() {
+    return RGB((kLinkColorRgb >> 16) & 0xFF, (kLinkColorRgb >> 8) & 0xFF, kLinkColorRgb & 0xFF);
+}
+
+class HelpWindow final {
+  public:
+    HelpWindow(HINSTANCE instance, HWND owner, HICON icon)
+        : instance_(instance), owner_(owner), icon_(icon) {}
+    HelpWindow(const HelpWindow&) = delete;
+    HelpWindow& operator=(const HelpWindow&) = delete;
+    ~HelpWindow() {
+        if (hwnd_) DestroyWindow(hwnd_);
+        if (font_) DeleteObject(font_);
+    }
+
+    void showModal() {
+        registerDialogClass(instance_, kHelpClass, &HelpWindow::windowProc, icon_);
+        handCursor_ = LoadCursorW(instance_, MAKEINTRESOURCEW(IDC_POINTING_HAND));
+        font_ = createDialogFont();
+        constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+        constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+        const SIZE size =
+            windowSizeForClient(kHelpClientArea.width, kHelpClientArea.height, kStyle, kExStyle);
+        const int left = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2;
+        const int top = (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2;
+        CreateWindowExW(kExStyle, kHelpClass, widen(kHelpCaption).c_str(), kStyle, left, top,
+                        size.cx, size.cy, owner_, nullptr, instance_, this);
+        if (!hwnd_) return;
+        // Form_Load: the settings dialog's icon.
+        SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+        SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+        ShowWindow(hwnd_, SW_SHOW);
+        SetForegroundWindow(hwnd_);
+        SetFocus(controls_[0]);
+        runModalLoop(hwnd_, KeyHandling::Dialog, [this](const MSG& msg) { return preview(msg); });
+        hwnd_ = nullptr;
+    }
+
+  private:
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_NCCREATE) {
+            auto* self =
+                static_cast<HelpWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+            self->hwnd_ = hwnd;
+        }
+        auto* self = reinterpret_cast<HelpWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (self) {
+            LRESULT result = 0;
+            if (self->handle(message, wParam, lParam, result)) return result;
+        }
+        return DefDlgProcW(hwnd, message, wParam, lParam);
+    }
+
+    bool handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        switch (message) {
+            case WM_CREATE:
+                createControls();
+                return false;
+            case WM_COMMAND:
+                if (LOWORD(wParam) == idOf("cmdClose") && HIWORD(wParam) == BN_CLICKED) {
+                    cmdClose_Click();
+                }
+                return true;
+            case WM_CLOSE:
+                unload();
+                return true;
+            case WM_CTLCOLORSTATIC: {
+                // Read-only boxes keep the white of a text box; the two links are blue on it.
+                HDC dc = reinterpret_cast<HDC>(wParam);
+                HWND box = reinterpret_cast<HWND>(lParam);
+                if (isLink(box)) SetTextColor(dc, linkColor());
+                SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+                result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+                return true;
+            }
+            case WM_SETCURSOR:
+                if (isLink(reinterpret_cast<HWND>(wParam)) && handCursor_) {
+                    SetCursor(handCursor_);
+                    result = TRUE;
+                    return true;
+                }
+                return false;
+            case WM_NCDESTROY:
+                SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+                hwnd_ = nullptr;
+                return false;
+            default:
+                return false;
+        }
+    }
+
+    int idOf(const char* name) const {
+        for (std::size_t i = 0; i < kHelpTabOrder.size(); ++i) {
+            if (std::string_view(kHelpTabOrder[i]) == name)
+                return kFirstControlId + static_cast<int>(i);
+        }
+        return 0;
+    }
+
+    HWND box(const char* name) const {
+        const int id = idOf(name);
+        return id ? controls_[static_cast<std::size_t>(id - kFirstControlId)] : nullptr;
+    }
+
+    bool isLink(HWND window) const {
+        return window && (window == box("txtHomepage") || window == box("txtEmail"));
+    }
+
+    void createControls() {
+        // The link boxes lie on the about box and must be painted above it, so they are made
+        // first (top of the z-order); the tab order is kept by the key preview instead.
+        constexpr std::array kCreationOrder = {"txtHomepage", "txtEmail", "txtHelp", "cmdClose",
+                                               "txtAbout"};
+        for (const char* name : kCreationOrder) {
+            const ControlPlace* place = findControl(kHelpControls, name);
+            const int id = idOf(name);
+            if (!place || !id) continue;
+            HWND made = nullptr;
+            const std::string_view which(name);
+            if (place->kind == ControlKind::Button) {
+                made = createControl(hwnd_, L"BUTTON", widen(place->caption).c_str(),
+                                     BS_PUSHBUTTON | WS_TABSTOP, 0, place->left, place->top,
+                                     place->width, place->height, id, font_);
+            } else if (place->kind == ControlKind::LinkBox) {
+                const std::string shown = which == "txtHomepage" ? homepageUrl() : mailAddress();
+                made = createControl(hwnd_, L"EDIT", widen(shown).c_str(),
+                                     ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP, 0, place->left,
+                                     place->top, place->width, place->height, id, font_);
+                // The address is shown from its start, not scrolled to its end.
+                SendMessageW(made, EM_SETSEL, 0, 0);
+                SendMessageW(made, EM_SCROLLCARET, 0, 0);
+                watchClicks(made);
+            } else {
+                const std::string shown = which == "txtHelp" ? helpText() : aboutText();
+                // The about box does not wrap: its "Homepage:" and "E-mail:" lines must stay
+                // where the two link boxes sit, whatever the width of the system's font.
+                const DWORD scroll = which == "txtHelp" ? WS_VSCROLL : ES_AUTOHSCROLL;
+                made = createControl(hwnd_, L"EDIT", widen(shown).c_str(),
+                                     ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | scroll |
+                                         WS_TABSTOP | WS_CLIPSIBLINGS,
+                                     WS_EX_CLIENTEDGE, place->left, place->top, place->width,
+                                     place->height, id, font_);
+            }
+            controls_[static_cast<std::size_t>(id - kFirstControlId)] = made;
+        }
+    }
+
+    // txtHomepage_Click and txtEmail_Click: a read-only edit reports no clicks, so the link boxes
+    // are watched for a mouse button released over them.
+    void watchClicks(HWND link) {
+        SetPropW(link, L"VorelHelpWindow", reinterpret_cast<HANDLE>(this));
+        SetPropW(link, L"VorelEditProc",
+                 reinterpret_cast<HANDLE>(GetWindowLongPtrW(link, GWLP_WNDPROC)));
+        SetWindowLongPtrW(link, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&linkProc));
+    }
+
+    static LRESULT CALLBACK linkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto previous = reinterpret_cast<WNDPROC>(GetPropW(link, L"VorelEditProc"));
+        auto* self = static_cast<HelpWindow*>(GetPropW(link, L"VorelHelpWindow"));
+        if (message == WM_NCDESTROY) {
+            SetWindowLongPtrW(link, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+            RemovePropW(link, L"VorelEditProc");
+            RemovePropW(link, L"VorelHelpWindow");
+        }
+        const LRESULT result = CallWindowProcW(previous, link, message, wParam, lParam);
+        if (message == WM_LBUTTONUP && self) {
+            if (link == self->box("txtHomepage")) self->txtHomepage_Click();
+            if (link == self->box("txtEmail")) self->txtEmail_Click();
+        }
+        return result;
+    }
+
+    void open(const std::string& target) {
+        // The address is the program's own text, never what the box happens to show.
+        ShellExecuteW(hwnd_, nullptr, widen(target).c_str(), nullptr, L"c:\\", SW_SHOWNORMAL);
+    }
+    void txtHomepage_Click() { open(homepageUrl()); }
+    void txtEmail_Click() { open(mailtoUrl()); }
+    void cmdClose_Click() { unload(); }
+    void unload() {
+        if (!hwnd_) return;
+        if (owner_) EnableWindow(owner_, TRUE);  // the owner takes the activation back at once
+        DestroyWindow(hwnd_);
+    }
+
+    bool preview(const MSG& msg) {
+        if (msg.message != WM_KEYDOWN) return false;
+        if (msg.wParam == VK_ESCAPE) {  // Form_KeyDown
+            unload();
+            return true;
+        }
+        if (msg.wParam == VK_TAB) {
+            moveFocus(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+            return true;
+        }
+        return false;
+    }
+
+    void moveFocus(int step) {
+        const int count = static_cast<int>(controls_.size());
+        int at = 0;
+        for (int i = 0; i < count; ++i) {
+            if (controls_[static_cast<std::size_t>(i)] == GetFocus()) at = i;
+        }
+        const int next = ((at + step) % count + count) % count;
+        SendMessageW(hwnd_, WM_NEXTDLGCTL,
+                     reinterpret_cast<WPARAM>(controls_[static_cast<std::size_t>(next)]), TRUE);
+    }
+
+    HINSTANCE instance_;
+    HWND owner_;
+    HICON icon_;
+    HWND hwnd_ = nullptr;
+    HFONT font_ = nullptr;
+    HCURSOR handCursor_ = nullptr;
+    std::array<HWND, kHelpTabOrder.size()> controls_{};  // in tab order
+};
+
+}  // namespace
+
+void showHelpWindow(HINSTANCE instance, HWND owner, HICON icon) {
+    HelpWindow window(instance, owner, icon);
+    window.showModal();
+}
+
+}  // namespace vorel::win32

@@ -1,0 +1,9 @@
+#pragma once
+// Resource numbers shared by the .rc file and the code.
+
+// Control Panel reads the saver's name from string 1 (the scrnsave.h convention).
+#define IDS_DESCRIPTION 1
+// The application icon; 100 is the scrnsave.h ID_APP, which Control Panel shows.
+#define IDI_VOREL 100
+#define IDC_INVISIBLE 101
+#define IDC_POINTING_HAND 102

@@ -1,0 +1,214 @@
+#include "win32/screen_window.h"
+
+#include <memory>
+#include <new>
+#include <optional>
+
+#include "engine/randomness.h"
+#include "saver/saver_run.h"
+#include "win32/password.h"
+#include "win32/resource_ids.h"
+#include "win32/screen_image.h"
+#include "win32/window_support.h"
+
+namespace vorel::win32 {
+namespace {
+
+constexpr wchar_t kScreenClass[] = L"VorelScreenSaverWindow";
+constexpr UINT_PTR kTimer1 = 1;
+
+class ScreenWindow final : private SaverHost {
+  public:
+    ScreenWindow(HINSTANCE instance, const Settings& settings)
+        : instance_(instance), settings_(settings) {}
+    ScreenWindow(const ScreenWindow&) = delete;
+    ScreenWindow& operator=(const ScreenWindow&) = delete;
+
+    int run() {
+        if (!Form_Load()) return 1;
+        ShowWindow(hwnd_, SW_SHOW);
+        SetForegroundWindow(hwnd_);
+        SetFocus(hwnd_);
+        UpdateWindow(hwnd_);
+        runModalLoop(hwnd_, KeyHandling::Plain, nullptr);
+        return 0;
+    }
+
+  private:
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_NCCREATE) {
+            auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        }
+        auto* self = reinterpret_cast<ScreenWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (self && self->hwnd_ == hwnd) return self->handle(message, wParam, lParam);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+            case WM_TIMER:
+                if (wParam == kTimer1) Timer1_Timer();
+                return 0;
+            case WM_PAINT:
+                PaintScreen();
+                return 0;
+            case WM_ERASEBKGND:
+                return 1;  // the photograph covers every pixel
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN:
+                Form_KeyDown();
+                return 0;
+            case WM_MOUSEMOVE:
+                picScreen_MouseMove(static_cast<short>(LOWORD(lParam)),
+                                    static_cast<short>(HIWORD(lParam)));
+                return 0;
+            case WM_CLOSE:
+                Form_Unload();
+                return 0;
+            case WM_SETCURSOR:
+                SetCursor(invisibleCursor_);
+                return TRUE;
+            default:
+                return DefWindowProcW(hwnd_, message, wParam, lParam);
+        }
+    }
+
+    bool Form_Load() {
+        SetTaskKeysEnabled(false);
+        taskKeysOff_ = true;
+
+        invisibleCursor_ = LoadCursorW(instance_, MAKEINTRESOURCEW(IDC_INVISIBLE));
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = &ScreenWindow::windowProc;
+        wc.hInstance = instance_;
+        wc.hCursor = invisibleCursor_;
+        wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(IDI_VOREL));
+        wc.lpszClassName = kScreenClass;
+        RegisterClassExW(&wc);
+
+        // Photographed before the window exists, so the photograph is of the desktop as it was.
+        Picture picture = CaptureScreenImage();
+        if (!picture.bitmap) return fail();
+        const int width = picture.surface.width;
+        const int height = picture.surface.height;
+
+        hwnd_ = nullptr;
+        HWND created =
+            CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kScreenClass, L"Form1", WS_POPUP, 0,
+                            0, width, height, nullptr, nullptr, instance_, this);
+        hwnd_ = created;
+        if (!hwnd_) {
+            DeleteObject(picture.bitmap);
+            if (picture.palette) DeleteObject(picture.palette);
+            return fail();
+        }
+        SetTopmost(hwnd_, true);
+
+        HDC windowDC = GetDC(hwnd_);
+        hdcWork_ = workDCs_.CreateWorkDC(windowDC, picture);
+        ReleaseDC(hwnd_, windowDC);
+        if (!hdcWork_) return fail();
+
+        try {
+            run_.emplace(settings_, picture.surface, random_);
+        } catch (const std::bad_alloc&) {
+            return fail();
+        }
+        if (run_->ticks())
+            SetTimer(hwnd_, kTimer1, static_cast<UINT>(run_->refreshInterval()), nullptr);
+        return true;
+    }
+
+    // Not enough memory or GDI objects for a screen-sized picture: say so and end cleanly.
+    bool fail() {
+        if (hwnd_) DestroyWindow(hwnd_);
+        hwnd_ = nullptr;
+        workDCs_.ReleaseWorkDCs();
+        endTaskKeys();
+        MessageBoxW(nullptr, L"The screen could not be copied: not enough memory.",
+                    L"Vorel Screensaver", MB_OK | MB_ICONERROR);
+        return false;
+    }
+
+    void endTaskKeys() {
+        if (taskKeysOff_) SetTaskKeysEnabled(true);
+        taskKeysOff_ = false;
+    }
+
+    void Timer1_Timer() {
+        if (!run_ || unloading_) return;
+        run_->StepLights(*this);
+    }
+
+    // Only the rectangles the passes wrote are invalidated; WM_PAINT copies them from the work DC.
+    void present(const std::vector<Rect>& changed) override {
+        for (const Rect& rect : changed) {
+            if (rect.empty()) continue;
+            RECT area{rect.left, rect.top, rect.right, rect.bottom};
+            InvalidateRect(hwnd_, &area, FALSE);
+        }
+        UpdateWindow(hwnd_);
+    }
+
+    void PaintScreen() {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd_, &ps);
+        const RECT& area = ps.rcPaint;
+        BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, hdcWork_,
+               area.left, area.top, SRCCOPY);
+        EndPaint(hwnd_, &ps);
+    }
+
+    void Form_KeyDown() {
+        if (run_ && run_->onKeyDown()) Form_Unload();
+    }
+
+    void picScreen_MouseMove(int x, int y) {
+        if (run_ && run_->onMouseMove(x, y)) Form_Unload();
+    }
+
+    bool isPasswordProtected() override { return IsPasswordProtected(); }
+
+    bool verifyPassword() override { return VerifyScreenSavePwd(hwnd_) != PasswordCheck::Refused; }
+
+    void Form_Unload() {
+        // The password prompt may pump messages: a key or move meanwhile must not ask again.
+        if (!run_ || unloading_) return;
+        unloading_ = true;
+        const bool mayUnload = run_->mayUnload(*this);
+        unloading_ = false;
+        if (!mayUnload) return;
+
+        KillTimer(hwnd_, kTimer1);
+        endTaskKeys();
+        HWND window = hwnd_;
+        run_.reset();
+        DestroyWindow(window);
+        hwnd_ = nullptr;
+        workDCs_.ReleaseWorkDCs();
+    }
+
+    HINSTANCE instance_;
+    const Settings& settings_;
+    HWND hwnd_ = nullptr;
+    HCURSOR invisibleCursor_ = nullptr;
+    WorkDCs workDCs_;
+    HDC hdcWork_ = nullptr;
+    SystemClock clock_;
+    ClockSeededRandom random_{clock_};
+    std::optional<SaverRun> run_;
+    bool unloading_ = false;
+    bool taskKeysOff_ = false;
+};
+
+}  // namespace
+
+int runSaverRun(HINSTANCE instance, const Settings& settings) {
+    ScreenWindow window(instance, settings);
+    return window.run();
+}
+
+}  // namespace vorel::win32

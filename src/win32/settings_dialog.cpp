@@ -1,0 +1,286 @@
+#include "win32/settings_dialog.h"
+
+#include <map>
+#include <string>
+
+#include "settings/dialog_logic.h"
+#include "settings/settings_file.h"
+#include "win32/help_window.h"
+#include "win32/resource_ids.h"
+#include "win32/window_support.h"
+
+namespace vorel::win32 {
+namespace {
+
+constexpr wchar_t kSettingsClass[] = L"VorelSettingsDialog";
+// Control ids start above IDOK and IDCANCEL: no button here is the dialog's default or cancel
+// button, Enter and Esc belong to Form_KeyDown alone.
+constexpr int kFirstControlId = 1001;
+
+class SettingsDialog final {
+  public:
+    SettingsDialog(HINSTANCE instance, Settings& settings)
+        : instance_(instance), settings_(settings) {}
+    SettingsDialog(const SettingsDialog&) = delete;
+    SettingsDialog& operator=(const SettingsDialog&) = delete;
+    ~SettingsDialog() {
+        if (hwnd_) DestroyWindow(hwnd_);
+        if (font_) DeleteObject(font_);
+    }
+
+    void showModal() {
+        icon_ = LoadIconW(instance_, MAKEINTRESOURCEW(IDI_VOREL));
+        registerDialogClass(instance_, kSettingsClass, &SettingsDialog::windowProc, icon_);
+        font_ = createDialogFont();
+        constexpr DWORD kStyle =
+            WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
+        constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
+        const SIZE size = windowSizeForClient(kSettingsClientArea.width, kSettingsClientArea.height,
+                                              kStyle, kExStyle);
+        CreateWindowExW(kExStyle, kSettingsClass, widen(kSettingsCaption).c_str(), kStyle,
+                        CW_USEDEFAULT, CW_USEDEFAULT, size.cx, size.cy, nullptr, nullptr, instance_,
+                        this);
+        if (!hwnd_) return;
+        Form_Load();
+        ShowWindow(hwnd_, SW_SHOW);
+        SetForegroundWindow(hwnd_);
+        SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control("cmdOk")), TRUE);
+        runModalLoop(hwnd_, KeyHandling::Dialog, [this](const MSG& msg) { return preview(msg); });
+        hwnd_ = nullptr;
+    }
+
+  private:
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_NCCREATE) {
+            auto* self = static_cast<SettingsDialog*>(
+                reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+            self->hwnd_ = hwnd;
+        }
+        auto* self = reinterpret_cast<SettingsDialog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (self) {
+            LRESULT result = 0;
+            if (self->handle(message, wParam, lParam, result)) return result;
+        }
+        return DefDlgProcW(hwnd, message, wParam, lParam);
+    }
+
+    bool handle(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+        switch (message) {
+            case WM_CREATE:
+                createControls();
+                return false;
+            case WM_COMMAND:
+                onCommand(LOWORD(wParam), HIWORD(wParam));
+                return true;
+            case WM_CLOSE:
+                // The close box, like Cancel, leaves the settings as they were.
+                cmdCancel_Click();
+                return true;
+            case WM_NCDESTROY:
+                SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+                hwnd_ = nullptr;
+                return false;
+            default:
+                (void)result;
+                return false;
+        }
+    }
+
+    void createControls() {
+        // Created in tab order: the dialog manager tabs through the children in creation order,
+        // and a label's access key goes to the next control after it that can take the focus.
+        int id = kFirstControlId;
+        for (const char* name : kSettingsTabOrder) {
+            const ControlPlace* place = findControl(kSettingsControls, name);
+            if (!place) continue;
+            const std::wstring caption = widen(place->caption);
+            HWND made = nullptr;
+            switch (place->kind) {
+                case ControlKind::Label:
+                    // A one-line label stays on one line even where the system's font is
+                    // wider than the one the layout was made for.
+                    made = createControl(hwnd_, L"STATIC", caption.c_str(),
+                                         place->height < 2 * 255 - 15 ? SS_LEFTNOWORDWRAP : SS_LEFT,
+                                         0, place->left, place->top, place->width, place->height,
+                                         id, font_);
+                    break;
+                case ControlKind::DropDownList: {
+                    // The height given to a drop-down list includes its opened list.
+                    made = createControl(
+                        hwnd_, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0,
+                        place->left, place->top, place->width, place->height + 8 * 195, id, font_);
+                    for (const char* item : kModeNames) {
+                        SendMessageW(made, CB_ADDSTRING, 0,
+                                     reinterpret_cast<LPARAM>(widen(item).c_str()));
+                    }
+                    break;
+                }
+                case ControlKind::TextBox:
+                    made = createControl(hwnd_, L"EDIT", caption.c_str(),
+                                         ES_AUTOHSCROLL | ES_LEFT | WS_TABSTOP, WS_EX_CLIENTEDGE,
+                                         place->left, place->top, place->width, place->height, id,
+                                         font_);
+                    filterTypedCharacters(made);
+                    break;
+                case ControlKind::Button:
+                    made = createControl(hwnd_, L"BUTTON", caption.c_str(),
+                                         BS_PUSHBUTTON | WS_TABSTOP, 0, place->left, place->top,
+                                         place->width, place->height, id, font_);
+                    break;
+                default:
+                    break;
+            }
+            controls_[name] = made;
+            names_[id] = name;
+            ++id;
+        }
+    }
+
+    // txtSpeed_KeyPress, txtMaxDevPerc_KeyPress, txtInterval_KeyPress: the edit never sees a
+    // typed character the filter discards (control characters such as Ctrl+V's included).
+    static void filterTypedCharacters(HWND edit) {
+        const auto previous = GetWindowLongPtrW(edit, GWLP_WNDPROC);
+        SetPropW(edit, L"VorelEditProc", reinterpret_cast<HANDLE>(previous));
+        SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&filteredEditProc));
+    }
+
+    static LRESULT CALLBACK filteredEditProc(HWND edit, UINT message, WPARAM wParam,
+                                             LPARAM lParam) {
+        auto previous = reinterpret_cast<WNDPROC>(GetPropW(edit, L"VorelEditProc"));
+        if (message == WM_CHAR && !acceptTypedChar(static_cast<char32_t>(wParam))) return 0;
+        if (message == WM_NCDESTROY) {
+            SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+            RemovePropW(edit, L"VorelEditProc");
+        }
+        return CallWindowProcW(previous, edit, message, wParam, lParam);
+    }
+
+    HWND control(const char* name) const {
+        const auto found = controls_.find(name);
+        return found == controls_.end() ? nullptr : found->second;
+    }
+
+    std::string text(const char* name) const { return narrow(windowText(control(name))); }
+    void setText(const char* name, const std::string& value) {
+        SetWindowTextW(control(name), widen(value).c_str());
+    }
+
+    SettingsFields fields() const {
+        SettingsFields f;
+        f.modeIndex = static_cast<int>(SendMessageW(control("cmbMode"), CB_GETCURSEL, 0, 0));
+        f.maxDevPerc = text("txtMaxDevPerc");
+        f.speed = text("txtSpeed");
+        f.interval = text("txtInterval");
+        return f;
+    }
+
+    void showFields(const SettingsFields& f) {
+        SendMessageW(control("cmbMode"), CB_SETCURSEL, static_cast<WPARAM>(f.modeIndex), 0);
+        setText("txtMaxDevPerc", f.maxDevPerc);
+        setText("txtSpeed", f.speed);
+        setText("txtInterval", f.interval);
+    }
+
+    void Form_Load() { showFields(SettingsToControls(settings_)); }
+
+    // Key preview: Esc and Enter act wherever the focus is.
+    bool preview(const MSG& msg) {
+        if (msg.message != WM_KEYDOWN) return false;
+        return Form_KeyDown(static_cast<int>(msg.wParam));
+    }
+
+    bool Form_KeyDown(int keyCode) {
+        if (keyCode == VK_ESCAPE) {
+            cmdCancel_Click();
+            return true;
+        }
+        if (keyCode == VK_RETURN) {
+            cmdOk_Click();
+            return true;
+        }
+        return false;
+    }
+
+    void onCommand(int id, int code) {
+        const auto found = names_.find(id);
+        if (found == names_.end()) return;
+        const std::string name = found->second;
+        if (code == BN_CLICKED) {
+            if (name == "cmdOk") cmdOk_Click();
+            if (name == "cmdCancel") cmdCancel_Click();
+            if (name == "cmdDefault") cmdDefault_Click();
+            if (name == "cmdHelpAbout") cmdHelpAbout_Click();
+        } else if (code == EN_SETFOCUS) {
+            // txtSpeed_GotFocus and its two siblings: the whole text selected.
+            SendMessageW(control(name.c_str()), EM_SETSEL, 0, -1);
+        } else if (code == EN_KILLFOCUS && (name == "txtSpeed" || name == "txtMaxDevPerc")) {
+            ClampPercentFieldsInBoxes();
+        }
+    }
+
+    void ClampPercentFieldsInBoxes() {
+        SettingsFields f = fields();
+        const SettingsFields before = f;
+        ClampPercentFields(f);
+        // Only a changed box is rewritten, so the caret of an untouched one stays where it is.
+        if (f.speed != before.speed) setText("txtSpeed", f.speed);
+        if (f.maxDevPerc != before.maxDevPerc) setText("txtMaxDevPerc", f.maxDevPerc);
+    }
+
+    void cmdOk_Click() {
+        if (!hwnd_) return;
+        ControlsToSettings(fields(), settings_);
+        DestroyWindow(hwnd_);
+    }
+
+    void cmdCancel_Click() {
+        if (hwnd_) DestroyWindow(hwnd_);
+    }
+
+    void cmdDefault_Click() {
+        SettingsFields f = fields();
+        applyDefaults(f);
+        showFields(f);
+    }
+
+    void cmdHelpAbout_Click() {
+        EnableWindow(hwnd_, FALSE);
+        showHelpWindow(instance_, hwnd_, icon_);
+        EnableWindow(hwnd_, TRUE);
+        SetForegroundWindow(hwnd_);
+    }
+
+    HINSTANCE instance_;
+    Settings& settings_;
+    HWND hwnd_ = nullptr;
+    HFONT font_ = nullptr;
+    HICON icon_ = nullptr;
+    std::map<std::string, HWND> controls_;
+    std::map<int, std::string> names_;
+};
+
+class MessageBoxSink final : public MessageSink {
+  public:
+    void showCriticalError(std::string_view text, std::string_view title) override {
+        MessageBoxW(nullptr, widen(text).c_str(), widen(title).c_str(), MB_OK | MB_ICONERROR);
+    }
+};
+
+}  // namespace
+
+void showSettingsDialog(HINSTANCE instance, Settings& settings) {
+    SettingsDialog dialog(instance, settings);
+    dialog.showModal();
+}
+
+int runSettingsRun(HINSTANCE instance, const std::filesystem::path& folder) {
+    Settings settings = LoadSettings(folder);
+    showSettingsDialog(instance, settings);
+    MessageBoxSink sink;
+    SaveSettings(folder, settings, sink);
+    // A failed write has been reported to the user; the run still ends normally.
+    return 0;
+}
+
+}  // namespace vorel::win32

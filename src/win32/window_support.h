@@ -1,0 +1,46 @@
+#pragma once
+// What the three windows share: text conversion, the dialog window class, the modal loop, the
+// dialog font and twips.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vorel::win32 {
+
+std::wstring widen(std::string_view utf8);
+std::string narrow(std::wstring_view utf16);
+
+// The arguments of a command line as the system hands it to a program, without the program path
+// and the blanks after it: the text the switch is read from.
+std::wstring commandArguments(std::wstring_view fullCommandLine);
+
+// A window class that DefDlgProc drives (DLGWINDOWEXTRA), so that IsDialogMessage's tab and
+// access-key handling, WM_NEXTDLGCTL included, work for windows built from code.
+void registerDialogClass(HINSTANCE instance, const wchar_t* className, WNDPROC windowProc,
+                         HICON icon);
+
+// Runs messages until `window` is destroyed. `preview` sees every key message meant for the
+// window or one of its children first (the forms' key preview) and returns true to swallow it.
+// A WM_QUIT met on the way is posted again for the outer loop. A dialog gets the dialog manager's
+// keys (Tab, access keys); any other window sees every key itself.
+enum class KeyHandling { Dialog, Plain };
+void runModalLoop(HWND window, KeyHandling keys, const std::function<bool(const MSG&)>& preview);
+
+// The system's message-box font, as the forms' controls use. The caller deletes it.
+HFONT createDialogFont();
+
+// Places a control at twips relative to the client area.
+HWND createControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style,
+                   DWORD exStyle, int left, int top, int width, int height, int id, HFONT font);
+
+// Outer size of a window whose client area is width x height twips.
+SIZE windowSizeForClient(int widthTwips, int heightTwips, DWORD style, DWORD exStyle);
+
+std::wstring windowText(HWND window);
+
+// The folder of the running executable, from GetModuleFileNameW, with its trailing separator.
+std::wstring executableFolder();
+
+}  // namespace vorel::win32
