@@ -1,0 +1,221 @@
+// frmHelp on the offscreen platform: texts, links through a recording opener, closing.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <memory>
+
+#include "dialogs/frm_help.h"
+#include "dialogs/link_opener.h"
+#include "help/help_text.h"
+
+using vorel::qt::frmHelp;
+
+namespace {
+
+struct Shown {
+    std::unique_ptr<frmHelp> form = std::make_unique<frmHelp>();
+    Shown() {
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        if (!QTest::qWaitForWindowActive(form.get())) qWarning("help window not active");
+    }
+    template <typename T = QWidget>
+    T* child(const char* name) const {
+        return form->findChild<T*>(QString::fromLatin1(name));
+    }
+};
+
+QString focusName() {
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() : QStringLiteral("<none>");
+}
+
+// Each line of a CR LF text, as the text view holds it.
+QString asShown(const std::string& text) {
+    QString s = QString::fromStdString(text);
+    s.replace("\r\n", "\n");
+    return s;
+}
+
+}  // namespace
+
+class FrmHelpTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        recorded_.clear();
+        previous_ = vorel::qt::setUrlOpener([this](const QUrl& url) { recorded_ << url; });
+    }
+    void cleanup() { vorel::qt::setUrlOpener(previous_); }
+
+    void windowAndPlaces();
+    void texts();
+    void linkBoxesLookLikeLinks();
+    void linksSitOnTheirAboutLines();
+    void clickingTheLinksOpensThem();
+    void closeButtonEscAndCloseBox_data();
+    void closeButtonEscAndCloseBox();
+    void tabOrder();
+
+  private:
+    QList<QUrl> recorded_;
+    vorel::qt::UrlOpener previous_;
+};
+
+void FrmHelpTest::windowAndPlaces() {
+    Shown s;
+    QCOMPARE(s.form->windowTitle(), QStringLiteral("Vorel Screensaver Help"));
+    QCOMPARE(s.form->size(), QSize(339, 251));  // 5085 x 3765 twips
+    QCOMPARE(s.form->minimumSize(), s.form->maximumSize());
+    QVERIFY(!(s.form->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(s.form->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(s.child("txtHelp")->geometry(), QRect(0, 0, 337, 158));
+    QCOMPARE(s.child("txtAbout")->geometry(), QRect(0, 160, 249, 89));
+    QCOMPARE(s.child("cmdClose")->geometry(), QRect(256, 224, 81, 25));
+    QCOMPARE(s.child("txtHomepage")->x(), 64);
+    QCOMPARE(s.child("txtEmail")->x(), 64);
+    QCOMPARE(s.child<QPushButton>("cmdClose")->text(), QStringLiteral("&Close"));
+    // Centred on its screen.
+    const QPoint centre = s.form->frameGeometry().center();
+    const QPoint screenCentre = s.form->screen()->geometry().center();
+    QVERIFY2((centre - screenCentre).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2 vs %3,%4")
+                            .arg(centre.x())
+                            .arg(centre.y())
+                            .arg(screenCentre.x())
+                            .arg(screenCentre.y())));
+}
+
+void FrmHelpTest::texts() {
+    Shown s;
+    auto* help = s.child<QPlainTextEdit>("txtHelp");
+    auto* about = s.child<QPlainTextEdit>("txtAbout");
+    QVERIFY(help && about);
+    QCOMPARE(help->toPlainText(), asShown(vorel::helpText()));
+    QCOMPARE(about->toPlainText(), asShown(vorel::aboutText()));
+    QVERIFY(help->isReadOnly());
+    QVERIFY(about->isReadOnly());
+    QCOMPARE(help->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    // The help text is longer than its box: it scrolls.
+    QVERIFY(help->verticalScrollBar()->maximum() > 0);
+    QVERIFY(help->toPlainText().contains("\t-Burning: Darkens the screen along the edges."));
+    QVERIFY(help->toPlainText().contains("at each \"pass\" of the screen."));
+    QVERIFY(!help->toPlainText().contains('\r'));
+    // Typing into a read-only text changes nothing.
+    help->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(help, "xyz");
+    QCOMPARE(help->toPlainText(), asShown(vorel::helpText()));
+}
+
+void FrmHelpTest::linkBoxesLookLikeLinks() {
+    Shown s;
+    const struct {
+        const char* name;
+        std::string text;
+    } links[] = {{"txtHomepage", vorel::homepageUrl()}, {"txtEmail", vorel::mailAddress()}};
+    for (const auto& l : links) {
+        auto* box = s.child<QLineEdit>(l.name);
+        QVERIFY2(box, l.name);
+        QCOMPARE(box->text(), QString::fromStdString(l.text));
+        QVERIFY(box->isReadOnly());
+        QVERIFY(!box->hasFrame());
+        QCOMPARE(box->palette().color(QPalette::Text), QColor(0, 0, 255));
+        QCOMPARE(box->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(box->width() >= 73);
+        QVERIFY(box->geometry().right() <= s.child("txtAbout")->geometry().right());
+    }
+}
+
+void FrmHelpTest::linksSitOnTheirAboutLines() {
+    Shown s;
+    auto* about = s.child<QPlainTextEdit>("txtAbout");
+    const struct {
+        const char* name;
+        int line;
+        const char* label;
+    } links[] = {{"txtHomepage", 4, "Homepage:"}, {"txtEmail", 5, "E-mail:"}};
+    for (const auto& l : links) {
+        const QTextBlock block = about->document()->findBlockByNumber(l.line);
+        QCOMPARE(block.text(), QString::fromLatin1(l.label));
+        const QRect caret = about->cursorRect(QTextCursor(block));
+        const int lineMiddle = about->viewport()->mapTo(s.form.get(), caret.center()).y();
+        const QRect box = s.child(l.name)->geometry();
+        QVERIFY2(box.top() <= lineMiddle && lineMiddle <= box.bottom(), l.name);
+        // Right of the label's text, not over it.
+        const int labelEnd = about->viewport()->mapTo(s.form.get(), caret.topLeft()).x() +
+                             about->fontMetrics().horizontalAdvance(l.label);
+        QVERIFY2(box.left() > labelEnd, l.name);
+    }
+}
+
+void FrmHelpTest::clickingTheLinksOpensThem() {
+    Shown s;
+    QTest::mouseClick(s.child("txtHomepage"), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(recorded_.size(), 1);
+    QCOMPARE(recorded_[0], QUrl(QString::fromStdString(vorel::homepageUrl())));
+    QTest::mouseClick(s.child("txtEmail"), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(recorded_.size(), 2);
+    QCOMPARE(recorded_[1].toString(), QStringLiteral("mailto:") + vorel::mailAddress().c_str());
+    QCOMPARE(recorded_[1].scheme(), QStringLiteral("mailto"));
+    // The address opened is the program's own, not what the box shows.
+    s.child<QLineEdit>("txtHomepage")->setText(QStringLiteral("https://elsewhere.invalid/"));
+    QTest::mouseClick(s.child("txtHomepage"), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(recorded_.value(2), QUrl(QString::fromStdString(vorel::homepageUrl())));
+    // Other controls and other buttons open nothing.
+    QTest::mouseClick(s.child("txtAbout"), Qt::LeftButton);
+    QTest::mouseClick(s.child("txtEmail"), Qt::RightButton, {}, QPoint(5, 5));
+    QCOMPARE(recorded_.size(), 3);
+    QVERIFY(s.form->isVisible());
+}
+
+void FrmHelpTest::closeButtonEscAndCloseBox_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Close button") << "click";
+    QTest::newRow("Alt+C") << "alt-c";
+    QTest::newRow("Esc in the help text") << "esc-help";
+    QTest::newRow("Esc on a link") << "esc-link";
+    QTest::newRow("close box") << "close";
+}
+
+void FrmHelpTest::closeButtonEscAndCloseBox() {
+    QFETCH(QString, how);
+    Shown s;
+    QSignalSpy finished(s.form.get(), &QDialog::finished);
+    if (how == "click") {
+        QTest::mouseClick(s.child("cmdClose"), Qt::LeftButton);
+    } else if (how == "alt-c") {
+        QTest::keyClick(s.form.get(), Qt::Key_C, Qt::AltModifier);
+    } else if (how == "esc-help") {
+        s.child("txtHelp")->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(focusName(), QStringLiteral("txtHelp"));
+        QTest::keyClick(s.child("txtHelp"), Qt::Key_Escape);
+    } else if (how == "esc-link") {
+        s.child("txtEmail")->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(focusName(), QStringLiteral("txtEmail"));
+        QTest::keyClick(s.child("txtEmail"), Qt::Key_Escape);
+    } else {
+        QVERIFY(s.form->close());
+    }
+    QTRY_VERIFY(!s.form->isVisible());
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(recorded_.isEmpty());
+}
+
+void FrmHelpTest::tabOrder() {
+    Shown s;
+    QTRY_COMPARE(focusName(), QStringLiteral("txtHelp"));
+    const QStringList order = {"cmdClose", "txtAbout", "txtHomepage", "txtEmail", "txtHelp"};
+    for (const QString& next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focusName(), next);
+    }
+}
+
+QTEST_MAIN(FrmHelpTest)
+#include "tst_frm_help.moc"
