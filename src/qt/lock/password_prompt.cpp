@@ -14,7 +14,9 @@ std::chrono::steady_clock::time_point gNextTryAllowed{};
 }  // namespace
 
 std::chrono::steady_clock::time_point PasswordPrompt::nextTryAllowed() { return gNextTryAllowed; }
-void PasswordPrompt::resetNextTryAllowed() { gNextTryAllowed = {}; }
+void PasswordPrompt::setNextTryAllowed(std::chrono::steady_clock::time_point when) {
+    gNextTryAllowed = when;
+}
 
 PasswordPrompt::PasswordPrompt(QWidget* saver, std::string service, std::string user,
                                std::chrono::milliseconds idleTimeout)
@@ -61,13 +63,25 @@ PasswordPrompt::PasswordPrompt(QWidget* saver, std::string service, std::string 
     idleTimer_.setSingleShot(true);
     idleTimer_.setInterval(idleTimeout_);
     connect(&idleTimer_, &QTimer::timeout, this, [this] { finish(Outcome::TimedOut); });
+    // Coarse timers may fire a little early; the fail delay is a lower bound, so these are not.
     waitTimer_.setSingleShot(true);
+    waitTimer_.setTimerType(Qt::PreciseTimer);
     connect(&waitTimer_, &QTimer::timeout, this, [this] {
+        if (refuseInputUntilAllowed()) return;
         field_->setAcceptingInput(true);
         setMessage({});
     });
     refusalTimer_.setSingleShot(true);
-    connect(&refusalTimer_, &QTimer::timeout, this, [this] { finish(Outcome::Refused); });
+    refusalTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&refusalTimer_, &QTimer::timeout, this, [this] {
+        const auto now = std::chrono::steady_clock::now();
+        if (now < gNextTryAllowed) {
+            refusalTimer_.start(
+                std::chrono::ceil<std::chrono::milliseconds>(gNextTryAllowed - now));
+            return;
+        }
+        finish(Outcome::Refused);
+    });
 
     connect(field_, &SecretField::activity, this, [this] {
         if (!checking_ && !refusalTimer_.isActive()) idleTimer_.start();
@@ -127,12 +141,13 @@ PasswordPrompt::Outcome PasswordPrompt::exec() {
     return finished_ ? outcome_ : Outcome::Cancelled;
 }
 
-void PasswordPrompt::refuseInputUntilAllowed() {
+bool PasswordPrompt::refuseInputUntilAllowed() {
     const auto now = std::chrono::steady_clock::now();
-    if (now >= gNextTryAllowed) return;
+    if (now >= gNextTryAllowed) return false;
     field_->setAcceptingInput(false);
     setMessage(tr("Please wait a moment before the next try."));
     waitTimer_.start(std::chrono::ceil<std::chrono::milliseconds>(gNextTryAllowed - now));
+    return true;
 }
 
 void PasswordPrompt::submit() {

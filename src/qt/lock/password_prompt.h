@@ -39,7 +39,7 @@ class PasswordPrompt final : public QFrame {
     // PAM's fail delay outlives a prompt: no password is checked before this moment, whichever
     // prompt it is typed into.
     static std::chrono::steady_clock::time_point nextTryAllowed();
-    static void resetNextTryAllowed();
+    static void setNextTryAllowed(std::chrono::steady_clock::time_point when);
 
     SecretField* field() const { return field_; }
     QString message() const;
@@ -52,7 +52,8 @@ class PasswordPrompt final : public QFrame {
     void submit();
     void checkDone();
     void finish(Outcome outcome);
-    void refuseInputUntilAllowed();
+    // True (and input refused until then) while the fail delay lasts.
+    bool refuseInputUntilAllowed();
     void centre();
     void setMessage(const QString& text);
 

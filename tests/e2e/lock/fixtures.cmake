@@ -1,0 +1,56 @@
+# Fixtures of the lock tests, built once for the unit and the end-to-end tests:
+#   lock-fixtures/schemas/<variant>/   compiled GSettings schemas (full, no-key, wrong-type,
+#                                      relocatable) and an empty one (none)
+#   lock-fixtures/pam/                 pam_wrapper service files using pam_matrix; the password
+#                                      database comes from PAM_MATRIX_PASSWD
+# VOREL_LOCK_TESTS is set when the tools are there (pam_wrapper, glib-compile-schemas).
+include_guard(GLOBAL)
+
+set(VOREL_LOCK_FIXTURES ${CMAKE_BINARY_DIR}/lock-fixtures)
+find_package(pam_wrapper QUIET)
+find_program(VOREL_GLIB_COMPILE_SCHEMAS glib-compile-schemas)
+set(VOREL_PAM_SYSTEM_MODULES /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/security)
+if(NOT pam_wrapper_FOUND OR NOT VOREL_GLIB_COMPILE_SCHEMAS
+   OR NOT EXISTS ${VOREL_PAM_SYSTEM_MODULES}/pam_faildelay.so)
+  message(STATUS "Lock tests skipped: they need libpam-wrapper, libpam-modules and glib-compile-schemas")
+  set(VOREL_LOCK_TESTS OFF)
+  return()
+endif()
+set(VOREL_LOCK_TESTS ON)
+
+set(VOREL_LOCK_FIXTURE_SOURCE ${CMAKE_CURRENT_LIST_DIR})
+set(compiled)
+foreach(variant full no-key wrong-type relocatable)
+  set(dir ${VOREL_LOCK_FIXTURES}/schemas/${variant})
+  set(xml ${VOREL_LOCK_FIXTURE_SOURCE}/schemas/${variant}/org.gnome.desktop.screensaver.gschema.xml)
+  add_custom_command(OUTPUT ${dir}/gschemas.compiled
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${CMAKE_COMMAND} -E copy ${xml} ${dir}/
+    COMMAND ${VOREL_GLIB_COMPILE_SCHEMAS} --strict ${dir}
+    DEPENDS ${xml}
+    COMMENT "Compiling the ${variant} GSettings schema fixture")
+  list(APPEND compiled ${dir}/gschemas.compiled)
+endforeach()
+file(MAKE_DIRECTORY ${VOREL_LOCK_FIXTURES}/schemas/none)
+add_custom_target(vorel_lock_fixtures ALL DEPENDS ${compiled})
+
+set(VOREL_TEST_FAIL_DELAY_US 3000000)
+foreach(service vorel-screensaver other vorel-delay-test vorel-chatty-test)
+  configure_file(${VOREL_LOCK_FIXTURE_SOURCE}/pam/${service}.in
+                 ${VOREL_LOCK_FIXTURES}/pam/${service} @ONLY)
+endforeach()
+
+# pam_wrapper must be preloaded; under AddressSanitizer its runtime has to come first.
+set(VOREL_PAM_PRELOAD ${PAM_WRAPPER_LIBRARY})
+if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                  OUTPUT_VARIABLE asan OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(VOREL_PAM_PRELOAD "${asan}:${PAM_WRAPPER_LIBRARY}")
+  set(VOREL_PAM_DEEPBIND PAM_WRAPPER_DISABLE_DEEPBIND=1)
+endif()
+set(VOREL_PAM_TEST_ENVIRONMENT
+  LD_PRELOAD=${VOREL_PAM_PRELOAD}
+  PAM_WRAPPER=1
+  ${VOREL_PAM_DEEPBIND}
+  PAM_WRAPPER_SERVICE_DIR=${VOREL_LOCK_FIXTURES}/pam
+  VOREL_LOCK_FIXTURES=${VOREL_LOCK_FIXTURES})
