@@ -1,0 +1,231 @@
+// The saver window's wiring on the offscreen platform: what it paints, which input ends it, and
+// how it behaves while the password is being asked for.
+#include <QEventLoop>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include "engine/aging_image.h"
+#include "saver/frm_screen.h"
+
+using vorel::Settings;
+using vorel::qt::frmScreen;
+using vorel::qt::SaverLock;
+
+namespace {
+
+// Deterministic stand-in for the clock-seeded generator.
+class SteppingRandom final : public vorel::Randomness {
+  public:
+    void reseed() override {}
+    float uniform() override {
+        state_ = state_ * 1103515245u + 12345u;
+        return static_cast<float>((state_ >> 8) & 0xFFFF) / 65536.0f;
+    }
+
+  private:
+    std::uint32_t state_ = 7;
+};
+
+QImage photograph(int width = 96, int height = 64) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgb((x * 255) / width, (y * 255) / height, (x * y) % 256));
+    return picture;
+}
+
+Settings settings(int mode, float speed, float maxDev, int interval) {
+    Settings s;
+    s.mode = static_cast<std::int16_t>(mode);
+    s.speed = speed;
+    s.maxDevPerc = maxDev;
+    s.refreshInterval = static_cast<std::int16_t>(interval);
+    return s;
+}
+
+void pressKey(QWidget& w, int key = Qt::Key_A) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(&w, &press);
+}
+
+void moveMouse(QWidget& w, QPointF at) {
+    QMouseEvent move(QEvent::MouseMove, at, w.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&w, &move);
+}
+
+}  // namespace
+
+class TestFrmScreen : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void coversThePhotographAndPaintsTheAgedImage();
+    void anyKeyEndsWhenUnprotected();
+    void passwordDecidesWhetherAKeyEnds_data();
+    void passwordDecidesWhetherAKeyEnds();
+    void inputDuringThePromptIsNoNewRequestAndTicksGoOn();
+    void sixthMoveEndsClicksDoNot();
+    void noTicksAtIntervalZeroOrBelow_data();
+    void noTicksAtIntervalZeroOrBelow();
+    void onlyTheUnloadCloses();
+};
+
+void TestFrmScreen::coversThePhotographAndPaintsTheAgedImage() {
+    const QImage original = photograph();
+    const Settings s = settings(vorel::kDarkenScreen, 10, 20, 5);
+    SaverLock lock;
+    SteppingRandom random;
+    frmScreen screen(original, s, lock, random);
+    QCOMPARE(screen.geometry(), QRect(0, 0, original.width(), original.height()));
+    QVERIFY(screen.isTicking());
+    screen.show();
+
+    // Two ticks reach the maximum; after that every pixel is its aged original.
+    auto aged = [&](int x, int y) {
+        const QRgb o = original.pixel(x, y);
+        return qRgb(vorel::agedChannel(qRed(o), -20), vorel::agedChannel(qGreen(o), -20),
+                    vorel::agedChannel(qBlue(o), -20));
+    };
+    QTRY_VERIFY((screen.workImage().pixel(50, 30) & 0xFFFFFF) == (aged(50, 30) & 0xFFFFFF));
+    QTest::qWait(50);  // let the paint of the last tick through
+
+    const QImage shown = screen.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), original.size());
+    int wrong = 0;
+    for (int y = 0; y < original.height(); ++y)
+        for (int x = 0; x < original.width(); ++x)
+            if ((shown.pixel(x, y) & 0xFFFFFF) != (aged(x, y) & 0xFFFFFF)) ++wrong;
+    QCOMPARE(wrong, 0);
+}
+
+void TestFrmScreen::anyKeyEndsWhenUnprotected() {
+    const Settings s = settings(0, 1, 20, 1000);
+    int asked = 0;
+    SaverLock lock;
+    lock.verifyPassword = [&](QWidget*) { return ++asked, true; };
+    SteppingRandom random;
+    frmScreen screen(photograph(), s, lock, random);
+    QSignalSpy finished(&screen, &frmScreen::finished);
+    screen.show();
+    pressKey(screen, Qt::Key_Shift);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(asked, 0);
+    QVERIFY(!screen.isTicking());
+}
+
+void TestFrmScreen::passwordDecidesWhetherAKeyEnds_data() {
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("refused") << false;
+    QTest::newRow("accepted") << true;
+}
+
+void TestFrmScreen::passwordDecidesWhetherAKeyEnds() {
+    QFETCH(bool, accepted);
+    const Settings s = settings(0, 1, 20, 1000);
+    QWidget* askedOver = nullptr;
+    SaverLock lock;
+    lock.isPasswordProtected = [] { return true; };
+    lock.verifyPassword = [&](QWidget* over) { return askedOver = over, accepted; };
+    SteppingRandom random;
+    frmScreen screen(photograph(), s, lock, random);
+    QSignalSpy finished(&screen, &frmScreen::finished);
+    screen.show();
+    pressKey(screen);
+    QCOMPARE(askedOver, &screen);
+    QCOMPARE(finished.count(), accepted ? 1 : 0);
+    QCOMPARE(screen.isTicking(), !accepted);
+    QCOMPARE(screen.isVerifying(), false);
+}
+
+void TestFrmScreen::inputDuringThePromptIsNoNewRequestAndTicksGoOn() {
+    const Settings s = settings(vorel::kDarkenScreen, 1, 50, 10);
+    int asked = 0;
+    QImage before, during;
+    frmScreen* window = nullptr;
+    SaverLock lock;
+    lock.isPasswordProtected = [] { return true; };
+    lock.verifyPassword = [&](QWidget*) {
+        ++asked;
+        before = window->workImage().copy();
+        // The prompt's nested loop: keys and moves arrive, the timer keeps firing.
+        QEventLoop prompt;
+        QTimer::singleShot(20, window, [&] {
+            pressKey(*window);
+            for (int i = 0; i < 8; ++i) moveMouse(*window, QPointF(10 + i, 10));
+        });
+        QTimer::singleShot(300, &prompt, &QEventLoop::quit);
+        prompt.exec();
+        during = window->workImage().copy();
+        return true;
+    };
+    SteppingRandom random;
+    frmScreen screen(photograph(), s, lock, random);
+    window = &screen;
+    QSignalSpy finished(&screen, &frmScreen::finished);
+    screen.show();
+    pressKey(screen);
+    QCOMPARE(asked, 1);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(before != during);
+}
+
+void TestFrmScreen::sixthMoveEndsClicksDoNot() {
+    const Settings s = settings(0, 1, 20, 1000);
+    SaverLock lock;
+    SteppingRandom random;
+    frmScreen screen(photograph(), s, lock, random);
+    QSignalSpy finished(&screen, &frmScreen::finished);
+    screen.show();
+
+    moveMouse(screen, QPointF(40, 30));  // the first position seen
+    QTest::mouseClick(&screen, Qt::LeftButton, Qt::NoModifier, QPoint(40, 30));
+    QTest::mouseClick(&screen, Qt::RightButton, Qt::NoModifier, QPoint(40, 30));
+    for (int i = 1; i <= 5; ++i) {
+        moveMouse(screen, QPointF(40 + i, 30));
+        QCOMPARE(finished.count(), 0);
+    }
+    moveMouse(screen, QPointF(40, 31));
+    QCOMPARE(finished.count(), 1);
+}
+
+void TestFrmScreen::noTicksAtIntervalZeroOrBelow_data() {
+    QTest::addColumn<int>("interval");
+    QTest::newRow("zero") << 0;
+    QTest::newRow("negative") << -20;
+    QTest::newRow("positive, for contrast") << 5;
+}
+
+void TestFrmScreen::noTicksAtIntervalZeroOrBelow() {
+    QFETCH(int, interval);
+    const Settings s = settings(vorel::kLightenScreen, 50, 100, interval);
+    const QImage original = photograph();
+    SaverLock lock;
+    SteppingRandom random;
+    frmScreen screen(original, s, lock, random);
+    screen.show();
+    QTest::qWait(150);
+    QCOMPARE(screen.isTicking(), interval > 0);
+    QCOMPARE(screen.workImage().convertToFormat(QImage::Format_RGB888) ==
+                 original.convertToFormat(QImage::Format_RGB888),
+             interval <= 0);
+}
+
+void TestFrmScreen::onlyTheUnloadCloses() {
+    const Settings s = settings(0, 1, 20, 1000);
+    SaverLock lock;
+    SteppingRandom random;
+    frmScreen screen(photograph(), s, lock, random);
+    screen.show();
+    QVERIFY(!screen.close());
+    QVERIFY(screen.isVisible());
+    pressKey(screen);
+    QVERIFY(screen.close());
+}
+
+QTEST_MAIN(TestFrmScreen)
+#include "tst_frm_screen.moc"
