@@ -235,8 +235,12 @@ void frmSettings::cmdDefault_Click() {
 }
 
 void frmSettings::cmdHelpAbout_Click() {
-    frmHelp help(this);
-    help.exec();
+    {
+        frmHelp help(this);
+        help.exec();
+    }
+    // Back to this window for the keyboard: without a window manager nobody else hands it back.
+    activateWindow();
 }
 
 }  // namespace vorel::qt
