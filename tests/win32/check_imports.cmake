@@ -1,5 +1,6 @@
 # Fails unless FILE imports only DLLs that every Windows has. Usage:
 #   cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DFILE=program.exe -P check_imports.cmake
+cmake_policy(SET CMP0057 NEW)  # if(IN_LIST) in script mode
 set(allowed kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll msvcrt.dll)
 execute_process(COMMAND ${OBJDUMP} -p ${FILE} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
