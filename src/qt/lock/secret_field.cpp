@@ -12,6 +12,7 @@ SecretField::SecretField(QWidget* parent) : QWidget(parent) {
     // An input method would keep its own copy of the composed text.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setAccessibleName(tr("Password"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 void SecretField::setAcceptingInput(bool accepting) {
@@ -22,6 +23,10 @@ void SecretField::setAcceptingInput(bool accepting) {
 QSize SecretField::sizeHint() const {
     const int height = fontMetrics().height() + 10;
     return {fontMetrics().averageCharWidth() * 24, height};
+}
+
+QSize SecretField::minimumSizeHint() const {
+    return {fontMetrics().averageCharWidth() * 8, sizeHint().height()};
 }
 
 void SecretField::keyPressEvent(QKeyEvent* event) {

@@ -19,6 +19,7 @@ class SecretField final : public QWidget {
     bool isAcceptingInput() const { return accepting_; }
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
   signals:
     void submitted();

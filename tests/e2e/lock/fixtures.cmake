@@ -4,7 +4,7 @@
 #   lock-fixtures/pam/                 pam_wrapper service files using pam_matrix; the password
 #                                      database comes from PAM_MATRIX_PASSWD
 # VOREL_LOCK_TESTS is set when the tools are there (pam_wrapper, glib-compile-schemas).
-include_guard(GLOBAL)
+# Included wherever the fixtures are needed: the variables are set again, the targets made once.
 
 set(VOREL_LOCK_FIXTURES ${CMAKE_BINARY_DIR}/lock-fixtures)
 find_package(pam_wrapper QUIET)
@@ -19,26 +19,28 @@ endif()
 set(VOREL_LOCK_TESTS ON)
 
 set(VOREL_LOCK_FIXTURE_SOURCE ${CMAKE_CURRENT_LIST_DIR})
-set(compiled)
-foreach(variant full no-key wrong-type relocatable)
-  set(dir ${VOREL_LOCK_FIXTURES}/schemas/${variant})
-  set(xml ${VOREL_LOCK_FIXTURE_SOURCE}/schemas/${variant}/org.gnome.desktop.screensaver.gschema.xml)
-  add_custom_command(OUTPUT ${dir}/gschemas.compiled
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND ${CMAKE_COMMAND} -E copy ${xml} ${dir}/
-    COMMAND ${VOREL_GLIB_COMPILE_SCHEMAS} --strict ${dir}
-    DEPENDS ${xml}
-    COMMENT "Compiling the ${variant} GSettings schema fixture")
-  list(APPEND compiled ${dir}/gschemas.compiled)
-endforeach()
-file(MAKE_DIRECTORY ${VOREL_LOCK_FIXTURES}/schemas/none)
-add_custom_target(vorel_lock_fixtures ALL DEPENDS ${compiled})
-
 set(VOREL_TEST_FAIL_DELAY_US 3000000)
 foreach(service vorel-screensaver other vorel-delay-test vorel-chatty-test)
   configure_file(${VOREL_LOCK_FIXTURE_SOURCE}/pam/${service}.in
                  ${VOREL_LOCK_FIXTURES}/pam/${service} @ONLY)
 endforeach()
+
+if(NOT TARGET vorel_lock_fixtures)
+  set(compiled)
+  foreach(variant full no-key wrong-type relocatable)
+    set(dir ${VOREL_LOCK_FIXTURES}/schemas/${variant})
+    set(xml ${VOREL_LOCK_FIXTURE_SOURCE}/schemas/${variant}/org.gnome.desktop.screensaver.gschema.xml)
+    add_custom_command(OUTPUT ${dir}/gschemas.compiled
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND ${CMAKE_COMMAND} -E copy ${xml} ${dir}/
+      COMMAND ${VOREL_GLIB_COMPILE_SCHEMAS} --strict ${dir}
+      DEPENDS ${xml}
+      COMMENT "Compiling the ${variant} GSettings schema fixture")
+    list(APPEND compiled ${dir}/gschemas.compiled)
+  endforeach()
+  file(MAKE_DIRECTORY ${VOREL_LOCK_FIXTURES}/schemas/none)
+  add_custom_target(vorel_lock_fixtures ALL DEPENDS ${compiled})
+endif()
 
 # pam_wrapper must be preloaded; under AddressSanitizer its runtime has to come first.
 set(VOREL_PAM_PRELOAD ${PAM_WRAPPER_LIBRARY})

@@ -1,0 +1,17 @@
+# End-to-end tests of password protection (displays :110 to :119 belong to them). Each case
+# runs the real program under pam_wrapper on its own Xvfb; see lock/lock_e2e.sh.
+include(${CMAKE_CURRENT_LIST_DIR}/lock/fixtures.cmake)
+if(VOREL_LOCK_TESTS AND TARGET vorel-screensaver)
+  set(vorel_lock_e2e_cases
+    off_no_value 110 off_false 111 missing_schema 112 wrong_then_right 113
+    esc_and_timeout 114 grab_busy 115 change_password 116 password_never_printed 117)
+  while(vorel_lock_e2e_cases)
+    list(POP_FRONT vorel_lock_e2e_cases name display)
+    add_test(NAME e2e_lock_${name}
+      COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/lock/lock_e2e.sh ${name} ${display})
+    set_tests_properties(e2e_lock_${name} PROPERTIES
+      LABELS "e2e;lock"
+      TIMEOUT 120
+      ENVIRONMENT "VOREL_SAVER=$<TARGET_FILE:vorel-screensaver>;VOREL_TOOLS=${CMAKE_BINARY_DIR}/tools;VOREL_E2E_LIB=${CMAKE_CURRENT_LIST_DIR}/lib.sh;VOREL_LOCK_FIXTURES=${VOREL_LOCK_FIXTURES};VOREL_PAM_PRELOAD=${VOREL_PAM_PRELOAD};ASAN_OPTIONS=detect_leaks=0")
+  endwhile()
+endif()
