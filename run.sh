@@ -81,7 +81,10 @@ done
 work=$(mktemp -d /tmp/vorel-demo.XXXXXX)
 saver_pid=""
 finish() {
-    [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null && wait "$saver_pid" 2>/dev/null
+    if [ -n "$saver_pid" ]; then
+        kill "$saver_pid" 2>/dev/null || true
+        wait "$saver_pid" 2>/dev/null || true
+    fi
     vorel_e2e_stop_xvfb
     rm -rf "$work"
 }

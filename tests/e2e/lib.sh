@@ -1,5 +1,7 @@
 # Shared helpers for the end-to-end scripts (bash). Source it:  source tests/e2e/lib.sh
 #
+# The helpers work with and without "set -e" in the caller.
+#
 # Each script starts its own X server on a display number that no other test uses at the same
 # time, and stops it at the end. The helpers keep their state in VOREL_E2E_* variables.
 #
@@ -50,15 +52,16 @@ vorel_e2e_start_xvfb() {
     return 1
 }
 
+# Safe under "set -e": a killed child's status must not end the caller before Xvfb is stopped.
 vorel_e2e_stop_xvfb() {
     if [ -n "$VOREL_E2E_DESKTOP_PID" ]; then
-        kill "$VOREL_E2E_DESKTOP_PID" 2>/dev/null
-        wait "$VOREL_E2E_DESKTOP_PID" 2>/dev/null
+        kill "$VOREL_E2E_DESKTOP_PID" 2>/dev/null || true
+        wait "$VOREL_E2E_DESKTOP_PID" 2>/dev/null || true
         VOREL_E2E_DESKTOP_PID=""
     fi
     if [ -n "$VOREL_E2E_XVFB_PID" ]; then
-        kill "$VOREL_E2E_XVFB_PID" 2>/dev/null
-        wait "$VOREL_E2E_XVFB_PID" 2>/dev/null
+        kill "$VOREL_E2E_XVFB_PID" 2>/dev/null || true
+        wait "$VOREL_E2E_XVFB_PID" 2>/dev/null || true
         VOREL_E2E_XVFB_PID=""
     fi
     return 0
@@ -89,7 +92,7 @@ vorel_e2e_show_desktop() {
     size=$(/usr/bin/identify -format '%wx%h' "$picture") || return 1
     shot=$(mktemp --suffix=.png)
     for i in $(seq 1 60); do
-        "$VOREL_E2E_IMPORT" -window root -crop "${size}+0+0" +repage "$shot" 2>/dev/null
+        "$VOREL_E2E_IMPORT" -window root -crop "${size}+0+0" +repage "$shot" 2>/dev/null || true
         if [ "$(/usr/bin/compare -metric AE "$picture" "$shot" null: 2>&1)" = 0 ]; then
             rm -f "$shot"
             return 0
