@@ -22,6 +22,10 @@ vorel_wine_start() {
     # A server that outlives single runs: every wine start then takes a fraction of a second.
     # When one is running already, this one sees it and leaves.
     wineserver -p300 2>/dev/null || true
+    # The first program of a server starts Wine's background services, which live as long as the
+    # server and keep the standard output of whoever started them open: started from ctest, they
+    # would hold the test's pipe for the server's five minutes. Start them here, on /dev/null.
+    wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
 }
 
 vorel_wine_stop() {

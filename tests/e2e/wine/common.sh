@@ -31,17 +31,21 @@ wine_cleanup() {
 }
 trap wine_cleanup EXIT
 
-vorel_wine_start >/dev/null || vorel_e2e_fail "Wine could not start"
+# wine_start_on_display NUM [WxH]: Xvfb :NUM, then a fresh Wine server whose background
+# processes (the desktop among them) belong to this display.
+wine_start_on_display() {
+    vorel_e2e_start_xvfb "$1" "${2:-1024x768}" || vorel_e2e_fail "no X server on :$1"
+    wineserver -k 2>/dev/null
+    vorel_wine_start >/dev/null || vorel_e2e_fail "Wine could not start"
+}
 
 # Starts Xvfb with a sample desktop; $WORK/desktop.png is what is on the screen.
 wine_setup_screen() {
     local display=$1 size=${2:-1024x768}
-    vorel_e2e_start_xvfb "$display" "$size" || vorel_e2e_fail "no X server on :$display"
+    wine_start_on_display "$display" "$size"
     "$VOREL_TOOLS/vorel-sample-desktop" "${size%x*}" "${size#*x}" "$WORK/sample.png" ||
         vorel_e2e_fail "cannot draw the sample desktop"
     vorel_e2e_show_desktop "$WORK/sample.png" || vorel_e2e_fail "cannot show the sample desktop"
-    # Wine's desktop process paints the root when it starts: let it start before the photograph.
-    wine cmd /c exit 0 >/dev/null 2>&1
     vorel_e2e_screenshot "$WORK/desktop.png"
     "$VOREL_TOOLS/vorel-pixel-check" "$WORK/sample.png" "$WORK/desktop.png" 0 >/dev/null ||
         vorel_e2e_fail "the sample desktop is not shown exactly"

@@ -31,15 +31,20 @@ wine_key b
 sleep 1
 [ "$(grep -c refused "$CALLS")" -ge 2 ] || vorel_e2e_fail "the second key did not ask again"
 wine_running || vorel_e2e_fail "the second refusal ended the saver"
-kill "$SCR_PID"; wait "$SCR_PID" 2>/dev/null; SCR_PID=""
-wineserver -k 2>/dev/null; vorel_wine_start >/dev/null
 
 echo "text 1, accepting password.cpl"
+# The library is loaded for each check, so the running saver meets the new one at the next key.
 use_fixture accept
-wine_start_saver
 wine_key a
 wine_expect_end 10
 grep -q accepted "$CALLS" 2>/dev/null || vorel_e2e_fail "the password was not asked for"
+[ -z "$(wine_saver_window)" ] || vorel_e2e_fail "the saver window is still there"
+
+echo "text 1, accepting password.cpl, a new saver"
+wine_start_saver
+wine_key a
+wine_expect_end 10
+[ "$(grep -c accepted "$CALLS")" -eq 2 ] || vorel_e2e_fail "the password was not asked for"
 
 echo "text 1, no password.cpl"
 use_fixture none

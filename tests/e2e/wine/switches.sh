@@ -3,7 +3,7 @@
 # file. "/a" hands over to the system's password change (a stub under Wine) and ends. "/c" then
 # Esc writes the default settings, byte for byte, beside the executable.
 source "$(dirname "$0")/common.sh"
-vorel_e2e_start_xvfb "$1" 800x600 || vorel_e2e_fail "no X server on :$1"
+wine_start_on_display "$1" 800x600
 
 windows_of_program() { xdotool search --class vorel_screensaver 2>/dev/null | wc -l; }
 
