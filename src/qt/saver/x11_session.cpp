@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 // X11 last: its macros would break the Qt headers above.
@@ -108,6 +109,17 @@ std::unique_ptr<X11Session> X11Session::open() {
     state->display = x11->display();
     state->root = DefaultRootWindow(state->display);
     return std::unique_ptr<X11Session>(new X11Session(std::move(state)));
+}
+
+bool X11Session::serverNeededButMissing() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform && std::strncmp(platform, "xcb", 3) != 0) return false;
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!(platform && *platform) && wayland && *wayland) return false;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return true;
+    XCloseDisplay(display);
+    return false;
 }
 
 QSize X11Session::rootSize() const {

@@ -21,6 +21,9 @@ class X11Session final {
   public:
     // Null when the application does not run on X11 (the offscreen platform in tests, Wayland).
     static std::unique_ptr<X11Session> open();
+    // Before any QApplication exists: false when Qt would pick X11 and no X server answers,
+    // a case in which Qt gives up with an abort instead of an error status.
+    static bool serverNeededButMissing();
     ~X11Session();
     X11Session(const X11Session&) = delete;
     X11Session& operator=(const X11Session&) = delete;

@@ -23,4 +23,13 @@ for switch in "/p" "/P 1234" "/p:5678" "-s" "/x" "hello"; do
     found=$(find "$XDG_CONFIG_HOME" "$HOME" -mindepth 1 | head -1)
     [ -z "$found" ] || vorel_e2e_fail "'$switch' created $found"
 done
+# The runs that need a screen say so and fail cleanly when there is none, instead of aborting.
+for switch in "" "/s" "/c"; do
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 "$VOREL_SAVER" $switch \
+        2>"$WORK/stderr"
+    status=$?
+    [ "$status" -eq 1 ] || vorel_e2e_fail "'$switch' without a display exited with $status"
+    grep -q "cannot connect to the X display" "$WORK/stderr" ||
+        vorel_e2e_fail "'$switch' without a display did not say why"
+done
 echo PASS
