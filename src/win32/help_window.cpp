@@ -47,6 +47,11 @@ class HelpWindow final {
         SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
         SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
         ShowWindow(hwnd_, SW_SHOW);
+        // An address longer than its box is shown from its start.
+        for (const char* link : {"txtHomepage", "txtEmail"}) {
+            SendMessageW(box(link), EM_SETSEL, 0, 0);
+            SendMessageW(box(link), EM_SCROLLCARET, 0, 0);
+        }
         SetForegroundWindow(hwnd_);
         SetFocus(controls_[0]);
         runModalLoop(hwnd_, KeyHandling::Dialog, [this](const MSG& msg) { return preview(msg); });
@@ -141,12 +146,9 @@ class HelpWindow final {
                                      place->width, place->height, id, font_);
             } else if (place->kind == ControlKind::LinkBox) {
                 const std::string shown = which == "txtHomepage" ? homepageUrl() : mailAddress();
-                made = createControl(hwnd_, L"EDIT", widen(shown).c_str(),
-                                     ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP, 0, place->left,
-                                     place->top, place->width, place->height, id, font_);
-                // The address is shown from its start, not scrolled to its end.
-                SendMessageW(made, EM_SETSEL, 0, 0);
-                SendMessageW(made, EM_SCROLLCARET, 0, 0);
+                made =
+                    createControl(hwnd_, L"EDIT", widen(shown).c_str(), ES_READONLY | WS_TABSTOP, 0,
+                                  place->left, place->top, place->width, place->height, id, font_);
                 watchClicks(made);
             } else {
                 const std::string shown = which == "txtHelp" ? helpText() : aboutText();
@@ -160,6 +162,32 @@ class HelpWindow final {
                                      place->height, id, font_);
             }
             controls_[static_cast<std::size_t>(id - kFirstControlId)] = made;
+        }
+        alignLinksWithAboutLines();
+    }
+
+    // The link boxes belong on the about text's "Homepage:" and "E-mail:" lines. Their places
+    // assume the line height of the font the layout was made for; with another font the lines
+    // move, so each box follows its line down or up (left, width and height stay).
+    void alignLinksWithAboutLines() {
+        HWND about = box("txtAbout");
+        if (!about) return;
+        const std::wstring text = windowText(about);
+        const std::pair<const char*, const wchar_t*> links[] = {{"txtHomepage", L"Homepage:"},
+                                                                {"txtEmail", L"E-mail:"}};
+        for (const auto& [name, label] : links) {
+            HWND link = box(name);
+            const std::size_t at = text.find(label);
+            if (!link || at == std::wstring::npos) continue;
+            const LRESULT pos = SendMessageW(about, EM_POSFROMCHAR, at, 0);
+            if (pos == -1) continue;
+            POINT line{static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
+            MapWindowPoints(about, hwnd_, &line, 1);
+            RECT rect;
+            GetWindowRect(link, &rect);
+            MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&rect), 2);
+            SetWindowPos(link, nullptr, rect.left, line.y, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
 

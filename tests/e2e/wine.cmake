@@ -2,7 +2,8 @@
 # its own Xvfb (displays :120 to :129). Skipped when there is no Windows build. They share one
 # Wine prefix, so they take turns; the sanitizer build does not run them a second time.
 if(NOT CMAKE_CXX_FLAGS MATCHES "fsanitize")
-  set(VOREL_WINDOWS_BUILD ${CMAKE_SOURCE_DIR}/build/windows)
+  set(VOREL_WINDOWS_BUILD ${CMAKE_SOURCE_DIR}/build/windows CACHE PATH
+    "Build folder of the Windows program that the Wine end-to-end tests run")
   function(vorel_wine_e2e name display script)
     add_test(NAME e2e_wine_${name}
       COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wine/${script} ${display})
@@ -18,4 +19,5 @@ if(NOT CMAKE_CXX_FLAGS MATCHES "fsanitize")
   vorel_wine_e2e(saver_mouse 121 saver_mouse.sh)
   vorel_wine_e2e(switches 122 switches.sh)
   vorel_wine_e2e(password 123 password.sh)
+  vorel_wine_e2e(settings_dialog 124 settings_dialog.sh)
 endif()

@@ -27,7 +27,7 @@ wine_cleanup() {
     # The saver may outlive its wine starter; a fresh server for the next script is cheap.
     wineserver -k 2>/dev/null
     vorel_e2e_stop_xvfb
-    rm -rf "$WORK"
+    [ -n "${VOREL_E2E_KEEP:-}" ] || rm -rf "$WORK"
 }
 trap wine_cleanup EXIT
 
