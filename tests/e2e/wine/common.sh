@@ -36,6 +36,7 @@ trap wine_cleanup EXIT
 wine_start_on_display() {
     vorel_e2e_start_xvfb "$1" "${2:-1024x768}" || vorel_e2e_fail "no X server on :$1"
     wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
     vorel_wine_start >/dev/null || vorel_e2e_fail "Wine could not start"
 }
 
