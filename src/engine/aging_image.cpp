@@ -86,13 +86,9 @@ bool AgingImage::passRow(int y, int xFrom, int xTo, float delta, float maxDev) {
     if (!moved) return false;
 
     if (!mixed) {
-        // The whole-screen modes, and fresh discs: one deviation for the row, so a colour is
-        // three table lookups.
-        if (!tableValid_ || tableDeviation_ != first) {
-            for (int o = 0; o < 256; ++o) table_[o] = agedChannel(o, first);
-            tableDeviation_ = first;
-            tableValid_ = true;
-        }
+        // A fresh disc, or a row that has only ever seen one light: one deviation for the row,
+        // so a colour is three table lookups.
+        useTable(first);
         const std::uint8_t* table = table_;
         for (int x = xFrom; x < xTo; ++x) {
             out[x] = packRgb(table[red[x]], table[green[x]], table[blue[x]]);
@@ -108,6 +104,42 @@ bool AgingImage::passRow(int y, int xFrom, int xTo, float delta, float maxDev) {
     return true;
 }
 
+void AgingImage::useTable(float d) {
+    if (tableValid_ && tableDeviation_ == d) return;
+    for (int o = 0; o < 256; ++o) table_[o] = agedChannel(o, d);
+    tableDeviation_ = d;
+    tableValid_ = true;
+}
+
+// The whole-screen pass while all pixels share one deviation: one number changes, and the picture
+// is repainted from the originals through two tables. Returns whether anything changed.
+bool AgingImage::passWholeUniform(float delta, float maxDev) {
+    const float d = limitDeviation(delta + uniformDeviation_, maxDev);
+    if (d == uniformDeviation_) return false;
+    uniformDeviation_ = d;
+    useTable(d);
+    redTable_.resize(256);
+    greenBlueTable_.resize(65536);
+    for (int o = 0; o < 256; ++o) redTable_[o] = static_cast<std::uint32_t>(table_[o]) << 16;
+    for (int g = 0; g < 256; ++g) {
+        const std::uint32_t green = static_cast<std::uint32_t>(table_[g]) << 8;
+        std::uint32_t* row = greenBlueTable_.data() + (g << 8);
+        for (int b = 0; b < 256; ++b) row[b] = green | table_[b];
+    }
+    const std::uint32_t* redTable = redTable_.data();
+    const std::uint32_t* greenBlueTable = greenBlueTable_.data();
+    for (int y = 0; y < height(); ++y) {
+        const std::size_t base = index(0, y);
+        const std::uint8_t* red = origRed_.data() + base;
+        const std::uint8_t* green = origGreen_.data() + base;
+        const std::uint8_t* blue = origBlue_.data() + base;
+        std::uint32_t* out = surface_.row(y);
+        for (int x = 0; x < width(); ++x)
+            out[x] = redTable[red[x]] | greenBlueTable[(green[x] << 8) | blue[x]];
+    }
+    return true;
+}
+
 void AgingImage::Lighten(int x, int y, double r, int Sign, const Settings& settings) {
     const float delta = settings.speed * static_cast<float>(Sign);
     const float maxDev = settings.maxDevPerc;
@@ -118,11 +150,17 @@ void AgingImage::Lighten(int x, int y, double r, int Sign, const Settings& setti
         touched = unite(touched, Rect{from, row, to, row + 1});
     };
 
-    if (isWholeScreenMode(settings.mode)) {
+    if (isWholeScreenMode(settings.mode) && uniform_) {
+        if (passWholeUniform(delta, maxDev)) touched = {0, 0, w, h};
+    } else if (isWholeScreenMode(settings.mode)) {
         for (int row = 0; row < h; ++row) {
             if (passRow(row, 0, w, delta, maxDev)) note(row, 0, w);
         }
     } else {
+        if (uniform_) {
+            std::fill(deviation_.begin(), deviation_.end(), uniformDeviation_);
+            uniform_ = false;
+        }
         // A pixel belongs to the disc when its distance from the centre is below r; the span of
         // a row is found from the same test, so the boundary is exactly that of the distance.
         auto inside = [r](int dx, int dy) {

@@ -23,7 +23,9 @@ class AgingImage {
     // Reads mode, speed and maxDevPerc from the settings at every call.
     void Lighten(int x, int y, double r, int Sign, const Settings& settings);
 
-    float deviation(int x, int y) const { return deviation_[index(x, y)]; }
+    float deviation(int x, int y) const {
+        return uniform_ ? uniformDeviation_ : deviation_[index(x, y)];
+    }
     std::uint8_t origRed(int x, int y) const { return origRed_[index(x, y)]; }
     std::uint8_t origGreen(int x, int y) const { return origGreen_[index(x, y)]; }
     std::uint8_t origBlue(int x, int y) const { return origBlue_[index(x, y)]; }
@@ -38,8 +40,15 @@ class AgingImage {
                static_cast<std::size_t>(x);
     }
     bool passRow(int y, int xFrom, int xTo, float delta, float maxDev);
+    bool passWholeUniform(float delta, float maxDev);
+    void useTable(float d);
 
     PixelSurface surface_;
+    // While every pixel shares one deviation (from the start, and for the whole run in the
+    // whole-screen modes) it is held once in uniformDeviation_ and the field is not touched; the
+    // first disc pass writes it out.
+    bool uniform_ = true;
+    float uniformDeviation_ = 0.0f;
     std::vector<float> deviation_;
     std::vector<std::uint8_t> origRed_, origGreen_, origBlue_;
     std::vector<Rect> changed_;
@@ -48,6 +57,8 @@ class AgingImage {
     float tableDeviation_ = 0.0f;
     bool tableValid_ = false;
     std::uint8_t table_[256] = {};
+    // For a whole-screen pass: red already in place, and green and blue looked up as a pair.
+    std::vector<std::uint32_t> redTable_, greenBlueTable_;
 };
 
 // One channel's new value for an original channel o at deviation dev, clamped to 0..255.

@@ -158,6 +158,25 @@ TEST(Lighten, EveryPixelMatchesItsOriginalAndDeviationAfterMixedPasses) {
     EXPECT_EQ(ts.pixels[127], packRgb(0, 0, 0));  // the stride's padding is never written
 }
 
+TEST(Lighten, WholeScreenPassesKeepEachPixelsOwnDeviation) {
+    // One deviation for all (the whole-screen modes' own case), then a disc, then whole-screen
+    // passes again: each pixel adds to what it had.
+    TestSurface ts(90, 60);
+    AgingImage image(ts.surface);
+    const Settings whole = discSettings(4, 30, kLightenScreen);
+    image.Lighten(0, 0, 0, 1, whole);
+    EXPECT_EQ(image.deviation(5, 5), 4.0f);
+    image.Lighten(45, 30, 20, -1, discSettings(10, 30));
+    image.Lighten(0, 0, 0, 1, whole);
+    image.Lighten(0, 0, 0, 1, whole);
+    EXPECT_EQ(image.deviation(45, 30), 2.0f);  // 4 - 10 + 4 + 4
+    EXPECT_EQ(image.deviation(0, 0), 12.0f);   // outside the disc
+    EXPECT_EQ(image.deviation(89, 59), 12.0f);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 90; ++x)
+            ASSERT_EQ(ts.surface.pixel(x, y), expectedPixel(image, x, y)) << x << "," << y;
+}
+
 TEST(Lighten, ReportsOnlyWhatChanged) {
     TestSurface ts(100, 80);
     AgingImage image(ts.surface);
