@@ -5,7 +5,7 @@ function(vorel_dialogs_e2e name display script)
   set_tests_properties(e2e_dialogs_${name} PROPERTIES
     LABELS e2e
     TIMEOUT 120
-    ENVIRONMENT "VOREL_SAVER=$<TARGET_FILE:vorel-screensaver>;VOREL_E2E_LIB=${CMAKE_CURRENT_LIST_DIR}/lib.sh;ASAN_OPTIONS=detect_leaks=0")
+    ENVIRONMENT "VOREL_SAVER=$<TARGET_FILE:vorel-screensaver>;VOREL_E2E_LIB=${CMAKE_CURRENT_LIST_DIR}/lib.sh;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
 endfunction()
 
 vorel_dialogs_e2e(esc_writes_defaults 100 esc_writes_defaults.sh)

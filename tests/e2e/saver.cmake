@@ -8,7 +8,7 @@ function(vorel_saver_e2e name display script)
   set_tests_properties(e2e_saver_${name} PROPERTIES
     LABELS e2e
     TIMEOUT 180
-    ENVIRONMENT "VOREL_SAVER=$<TARGET_FILE:vorel-screensaver>;VOREL_TOOLS=${CMAKE_BINARY_DIR}/tools;VOREL_E2E_LIB=${CMAKE_CURRENT_LIST_DIR}/lib.sh;ASAN_OPTIONS=detect_leaks=0")
+    ENVIRONMENT "VOREL_SAVER=$<TARGET_FILE:vorel-screensaver>;VOREL_TOOLS=${CMAKE_BINARY_DIR}/tools;VOREL_E2E_LIB=${CMAKE_CURRENT_LIST_DIR}/lib.sh;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
 endfunction()
 
 vorel_saver_e2e(whole_screen 90 whole_screen.sh)
