@@ -29,6 +29,15 @@ std::string joinLines(std::initializer_list<std::string> lines) {
 
 std::string homepageUrl() { return VOREL_HOMEPAGE; }
 
+std::string homepageText() {
+    std::string_view text = VOREL_HOMEPAGE;
+    for (std::string_view scheme : {"https://", "http://"}) {
+        if (text.substr(0, scheme.size()) == scheme) text.remove_prefix(scheme.size());
+    }
+    if (!text.empty() && text.back() == '/') text.remove_suffix(1);
+    return std::string(text);
+}
+
 std::string mailAddress() { return VOREL_EMAIL; }
 
 std::string mailtoUrl() { return "mailto:" + mailAddress(); }

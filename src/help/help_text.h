@@ -10,13 +10,15 @@ namespace vorel {
 std::string helpText();     // lines joined by CR LF, ended by CR LF
 std::string aboutText();    // lines joined by CR LF, ended by CR LF
 std::string homepageUrl();  // a build setting
+// The homepage as its link box shows it: without the scheme and a closing slash, so that it fits.
+std::string homepageText();
 std::string mailAddress();  // a build setting
 std::string mailtoUrl();    // "mailto:" + mailAddress()
 
 inline constexpr char kHelpCaption[] = "Vorel Screensaver Help";
 inline constexpr ClientArea kHelpClientArea{5085, 3765};
 
-// txtHelp shows helpText(), txtAbout aboutText(), txtHomepage homepageUrl(), txtEmail
+// txtHelp shows helpText(), txtAbout aboutText(), txtHomepage homepageText(), txtEmail
 // mailAddress(). The link boxes sit right of the about text's "Homepage:" and "E-mail:" lines.
 inline constexpr std::array<ControlPlace, 5> kHelpControls = {{
     {"txtHelp", "", 0, 0, 5055, 2370, ControlKind::MultiLineText},

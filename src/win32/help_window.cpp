@@ -145,7 +145,7 @@ class HelpWindow final {
                                      BS_PUSHBUTTON | WS_TABSTOP, 0, place->left, place->top,
                                      place->width, place->height, id, font_);
             } else if (place->kind == ControlKind::LinkBox) {
-                const std::string shown = which == "txtHomepage" ? homepageUrl() : mailAddress();
+                const std::string shown = which == "txtHomepage" ? homepageText() : mailAddress();
                 made =
                     createControl(hwnd_, L"EDIT", widen(shown).c_str(), ES_READONLY | WS_TABSTOP, 0,
                                   place->left, place->top, place->width, place->height, id, font_);

@@ -129,6 +129,15 @@ TEST(HelpText, PassIsInDoubleQuotes) {
     EXPECT_EQ(text.find("'pass'"), std::string::npos);
 }
 
+TEST(HelpText, TheHomepageBoxShowsTheAddressWithoutItsScheme) {
+    const std::string url = homepageUrl();
+    const std::string text = homepageText();
+    EXPECT_EQ(text.find("://"), std::string::npos);
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.back(), '/');
+    EXPECT_NE(url.find(text), std::string::npos) << "the box must show the address it opens";
+}
+
 TEST(HelpText, ContactSectionNamesTheMailAddressAndHomepage) {
     const auto lines = crlfLines(helpText());
     bool mail = false;

@@ -78,7 +78,7 @@ frmHelp::frmHelp(QWidget* parent)
     // The link boxes sit on the about text's "Homepage:" and "E-mail:" lines: the text must start
     // at the top with no extra margin so those lines stay where the table puts the links.
     txtAbout->document()->setDocumentMargin(2);
-    txtHomepage = makeLinkBox(QString::fromStdString(homepageUrl()), this);
+    txtHomepage = makeLinkBox(QString::fromStdString(homepageText()), this);
     txtEmail = makeLinkBox(QString::fromStdString(mailAddress()), this);
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose->setAutoDefault(false);

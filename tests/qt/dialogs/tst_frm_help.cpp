@@ -118,7 +118,7 @@ void FrmHelpTest::linkBoxesLookLikeLinks() {
     const struct {
         const char* name;
         std::string text;
-    } links[] = {{"txtHomepage", vorel::homepageUrl()}, {"txtEmail", vorel::mailAddress()}};
+    } links[] = {{"txtHomepage", vorel::homepageText()}, {"txtEmail", vorel::mailAddress()}};
     for (const auto& l : links) {
         auto* box = s.child<QLineEdit>(l.name);
         QVERIFY2(box, l.name);
