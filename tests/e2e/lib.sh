@@ -129,3 +129,21 @@ vorel_e2e_wait_exit() {
     done
     return 1
 }
+
+# vorel_e2e_expect_exit PID SECONDS STATUS [LOG...]: the background child PID ends within SECONDS
+# with exit status STATUS; otherwise the non-empty LOG files are shown and the test fails.
+vorel_e2e_expect_exit() {
+    local pid=$1 seconds=$2 expected=$3 status=0 problem="" log
+    shift 3
+    if ! vorel_e2e_wait_exit "$pid" "$seconds"; then
+        problem="the program did not end within $seconds s"
+    else
+        wait "$pid" || status=$?
+        [ "$status" -eq "$expected" ] || problem="the program exited with $status, not $expected"
+    fi
+    [ -z "$problem" ] && return 0
+    for log in "$@"; do
+        [ -s "$log" ] && { echo "--- $(basename "$log")"; cat "$log"; } >&2
+    done
+    vorel_e2e_fail "$problem"
+}

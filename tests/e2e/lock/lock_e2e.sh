@@ -89,11 +89,8 @@ start_saver() {
 running() { [ -n "$SAVER_PID" ] && kill -0 "$SAVER_PID" 2>/dev/null; }
 
 expect_end() {
-    vorel_e2e_wait_exit "$SAVER_PID" "$1" || fail "the program did not end within $1 s"
-    wait "$SAVER_PID"
-    local status=$?
+    vorel_e2e_expect_exit "$SAVER_PID" "$1" "${2:-0}" "$WORK"/*.out "$WORK"/*.err
     SAVER_PID=""
-    [ "$status" -eq "${2:-0}" ] || fail "the program exited with $status, not ${2:-0}"
 }
 
 pixel_at() {

@@ -47,11 +47,8 @@ saver_running() { [ -n "$SAVER_PID" ] && kill -0 "$SAVER_PID" 2>/dev/null; }
 
 # saver_expect_end SECONDS: the saver ends within SECONDS with status 0 and its window is gone.
 saver_expect_end() {
-    vorel_e2e_wait_exit "$SAVER_PID" "$1" || vorel_e2e_fail "the saver did not end"
-    wait "$SAVER_PID"
-    local status=$?
+    vorel_e2e_expect_exit "$SAVER_PID" "$1" 0 "$WORK/stderr"
     SAVER_PID=""
-    [ "$status" -eq 0 ] || { cat "$WORK/stderr" >&2; vorel_e2e_fail "the saver exited with $status"; }
     ! vorel_e2e_window_visible "$SAVER_TITLE" || vorel_e2e_fail "the saver window is still there"
 }
 

@@ -71,11 +71,8 @@ wine_running() { [ -n "$SCR_PID" ] && kill -0 "$SCR_PID" 2>/dev/null; }
 
 # wine_expect_end SECONDS: the program ends within SECONDS with status 0.
 wine_expect_end() {
-    vorel_e2e_wait_exit "$SCR_PID" "$1" || vorel_e2e_fail "the program did not end within $1 s"
-    wait "$SCR_PID"
-    local status=$?
+    vorel_e2e_expect_exit "$SCR_PID" "$1" 0 "$WORK/wine.log"
     SCR_PID=""
-    [ "$status" -eq 0 ] || { cat "$WORK/wine.log" >&2; vorel_e2e_fail "the program exited with $status"; }
 }
 
 # The saver window: a screen-sized top-level X window named "Form1".
