@@ -11,6 +11,7 @@ if(VOREL_LOCK_TESTS AND TARGET vorel-screensaver)
       COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/lock/lock_e2e.sh ${name} ${display})
     set_tests_properties(e2e_lock_${name} PROPERTIES
       LABELS "e2e;lock"
+      RESOURCE_LOCK pam_wrapper
       TIMEOUT 120
       ENVIRONMENT "VOREL_SAVER=$<TARGET_FILE:vorel-screensaver>;VOREL_TOOLS=${CMAKE_BINARY_DIR}/tools;VOREL_E2E_LIB=${CMAKE_CURRENT_LIST_DIR}/lib.sh;VOREL_LOCK_FIXTURES=${VOREL_LOCK_FIXTURES};VOREL_PAM_PRELOAD=${VOREL_PAM_PRELOAD};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
   endwhile()
