@@ -17,7 +17,6 @@ class AgingImage {
 
     int width() const { return surface_.width; }
     int height() const { return surface_.height; }
-    const PixelSurface& surface() const { return surface_; }
 
     // The pass: a disc of radius r round (x, y), or every pixel in the whole-screen modes.
     // Reads mode, speed and maxDevPerc from the settings at every call.
@@ -52,8 +51,8 @@ class AgingImage {
     std::vector<float> deviation_;
     std::vector<std::uint8_t> origRed_, origGreen_, origBlue_;
     std::vector<Rect> changed_;
-    // Channel tables for the last deviation value seen: pixels that share a deviation (all of them
-    // in the whole-screen modes) cost a lookup instead of three divisions.
+    // The channel table for the last deviation used: a row whose pixels share one deviation costs
+    // a lookup a channel instead of three divisions.
     float tableDeviation_ = 0.0f;
     bool tableValid_ = false;
     std::uint8_t table_[256] = {};
