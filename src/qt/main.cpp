@@ -1,13 +1,17 @@
-// Linux entry: the command line decides the run; each run is hosted by one part of the front end.
+// The Qt program of the Linux build, started by "vorel-screensaver": the picture process of a
+// saver run (with "--picture-process"), or the settings dialog and the password change in place
+// of the guard, which hands those switches over unchanged.
+#include <sys/prctl.h>
+
 #include <QApplication>
-#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "dialogs/settings_dialog.h"
 #include "lock/lock.h"
-#include "saver/saver_window.h"
+#include "saver/picture_process.h"
 #include "saver/x11_session.h"
 #include "settings/settings_file.h"
 #include "startup/command_line.h"
@@ -25,7 +29,7 @@ std::filesystem::path configFolder() {
 // Every run but the immediate end needs a screen. Without one Qt would abort; this says why and
 // ends with an error status instead.
 bool noScreen() {
-    if (!vorel::qt::X11Session::serverNeededButMissing()) return false;
+    if (!vorel::qt::serverNeededButMissing()) return false;
     const char* display = std::getenv("DISPLAY");
     std::fprintf(stderr, "vorel-screensaver: cannot connect to the X display %s\n",
                  display && *display ? display : "(DISPLAY is not set)");
@@ -36,14 +40,10 @@ class QtStartup final : public vorel::StartupHost {
   public:
     QtStartup(int& argc, char** argv) : argc_(argc), argv_(argv) {}
 
+    // The saver run belongs to the guard, which holds the screen; this program only draws for it.
     int runSaver() override {
-        if (noScreen()) return EXIT_FAILURE;
-        QApplication app(argc_, argv_);
-        const vorel::Settings settings = vorel::LoadSettings(configFolder());
-        vorel::qt::SaverLock lock;
-        lock.isPasswordProtected = [] { return vorel::qt::IsPasswordProtected(); };
-        lock.verifyPassword = [](QWidget* over) { return vorel::qt::verifyPasswordOver(over); };
-        return vorel::qt::runSaverRun(settings, lock);
+        std::fprintf(stderr, "vorel-screensaver: start the saver with vorel-screensaver\n");
+        return 2;
     }
 
     int runSettings() override {
@@ -54,6 +54,8 @@ class QtStartup final : public vorel::StartupHost {
 
     int changeSaverPassword(std::optional<std::int32_t> parentWindow) override {
         if (noScreen()) return EXIT_FAILURE;
+        // It holds typed passwords: no other process of the user may read its memory.
+        prctl(PR_SET_DUMPABLE, 0);
         QApplication app(argc_, argv_);
         return vorel::qt::ChangeSaverPassword(parentWindow);
     }
@@ -66,6 +68,21 @@ class QtStartup final : public vorel::StartupHost {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--picture-process") == 0) {
+        // It holds typed passwords: no other process of the user may read its memory.
+        prctl(PR_SET_DUMPABLE, 0);
+        const auto options = vorel::qt::parsePictureOptions(argc - 2, argv + 2);
+        if (!options) {
+            std::fprintf(stderr, "vorel-screensaver: the picture process was started wrongly\n");
+            return 2;
+        }
+        if (noScreen()) return EXIT_FAILURE;
+        // The guard's window must be drawn into where it is, never on a display named elsewhere.
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        int qtArgc = 1;
+        QApplication app(qtArgc, argv);
+        return vorel::qt::runPictureProcess(*options, vorel::LoadSettings(configFolder()));
+    }
     // The switch is read from the arguments as one text, as the system would hand it over.
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {

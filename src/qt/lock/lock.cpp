@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "lock/desktop_lock_setting.h"
 #include "lock/pam_client.h"
 #include "lock/password_change_dialog.h"
 #include "lock/password_prompt.h"
@@ -32,15 +31,15 @@ bool gPromptOpen = false;
 
 }  // namespace
 
-bool IsPasswordProtected() { return readDesktopLockSetting() == DesktopLockSetting::On; }
-
-bool verifyPasswordOver(QWidget* saver) {
+bool verifyPasswordOver(QWidget* saver, const PromptHooks& hooks) {
     // A second ending request while the prompt is up (a move, a key that slipped past it) is
     // not a second prompt: it is simply not an unlock.
     if (!saver || gPromptOpen) return false;
     gPromptOpen = true;
     QPointer<PasswordPrompt> prompt =
         new PasswordPrompt(saver, kPamService, currentUserName(), promptIdleTimeout());
+    if (hooks.checking) QObject::connect(prompt, &PasswordPrompt::checkingChanged, hooks.checking);
+    if (!hooks.notice.isEmpty()) prompt->setNotice(hooks.notice);
     const PasswordPrompt::Outcome outcome = prompt->exec();
     delete prompt.data();
     gPromptOpen = false;

@@ -136,7 +136,10 @@ PamResult PamTransaction::authenticate() {
         return result;
     }
     state_->conversation.failDelayMicroseconds = 0;
-    const int status = pam_authenticate(state_->handle, 0);
+    int status = pam_authenticate(state_->handle, 0);
+    // The right password of an account that is expired, locked or outside its hours opens
+    // nothing: the account stage decides too, and PAM's own words say why.
+    if (status == PAM_SUCCESS) status = pam_acct_mgmt(state_->handle, 0);
     state_->lastStatus = status;
     if (status == PAM_SUCCESS) {
         // Lets Kerberos-like modules renew tickets; the unlock does not depend on it.

@@ -40,7 +40,8 @@ class PamTransaction final {
     PamTransaction(const PamTransaction&) = delete;
     PamTransaction& operator=(const PamTransaction&) = delete;
 
-    // pam_authenticate, then a refresh of the credentials (whose outcome does not matter).
+    // pam_authenticate, then pam_acct_mgmt; on success a refresh of the credentials (whose
+    // outcome does not matter).
     PamResult authenticate();
     // pam_chauthtok.
     PamResult changePassword();

@@ -104,6 +104,8 @@ PasswordPrompt::~PasswordPrompt() {
 
 QString PasswordPrompt::message() const { return message_->text(); }
 
+void PasswordPrompt::setNotice(const QString& text) { setMessage(text); }
+
 void PasswordPrompt::setMessage(const QString& text) { message_->setText(text); }
 
 bool PasswordPrompt::eventFilter(QObject* watched, QEvent* event) {
@@ -157,6 +159,7 @@ void PasswordPrompt::submit() {
         return;
     }
     checking_ = true;
+    emit checkingChanged(true);
     idleTimer_.stop();
     field_->setAcceptingInput(false);
     setMessage(tr("Checking…"));
@@ -174,12 +177,14 @@ void PasswordPrompt::submit() {
 void PasswordPrompt::checkDone() {
     if (worker_.joinable()) worker_.join();
     checking_ = false;
+    emit checkingChanged(false);
     field_->secret().clear();
     if (result_.success) {
         finish(Outcome::Accepted);
         return;
     }
-    const auto delay = std::chrono::ceil<std::chrono::milliseconds>(result_.failDelay);
+    const auto delay =
+        std::max(std::chrono::ceil<std::chrono::milliseconds>(result_.failDelay), kLeastRetryDelay);
     gNextTryAllowed = std::chrono::steady_clock::now() + delay;
     QStringList lines;
     for (const std::string& line : pamMessages_) lines << QString::fromStdString(line);

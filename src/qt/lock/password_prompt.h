@@ -28,6 +28,9 @@ class PasswordPrompt final : public QFrame {
     static constexpr std::chrono::milliseconds kDefaultIdleTimeout{30000};
     // How long a refusal stays readable before the prompt closes (PAM's delay may be longer).
     static constexpr std::chrono::milliseconds kRefusalShown{1500};
+    // The least time between two tries, whatever delay PAM asks for: guessing stays slow even
+    // with modules that set none.
+    static constexpr std::chrono::milliseconds kLeastRetryDelay{1000};
 
     PasswordPrompt(QWidget* saver, std::string service, std::string user,
                    std::chrono::milliseconds idleTimeout = kDefaultIdleTimeout);
@@ -44,6 +47,12 @@ class PasswordPrompt final : public QFrame {
     SecretField* field() const { return field_; }
     QString message() const;
     bool isChecking() const { return checking_; }
+    // A line shown when the prompt opens, until the first key.
+    void setNotice(const QString& text);
+
+  signals:
+    // A check with PAM has started (true) or answered (false).
+    void checkingChanged(bool checking);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

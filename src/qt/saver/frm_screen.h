@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "engine/randomness.h"
+#include "saver/picture_process.h"
 #include "saver/saver_run.h"
-#include "saver/saver_window.h"
 
 namespace vorel::qt {
 

@@ -1,12 +1,27 @@
-#include "lock/desktop_lock_setting.h"
+#include "guard/desktop_lock_setting.h"
 
 #include <gio/gio.h>
 
-namespace vorel::qt {
+namespace vorel::guard {
 
 namespace {
 constexpr const char* kSchemaId = "org.gnome.desktop.screensaver";
 constexpr const char* kKey = "lock-enabled";
+
+DesktopLockSetting readKey(GSettings* settings) {
+    // A key the user cannot write is the administrator's: its effective value is the rule,
+    // whatever the user's own database says.
+    if (!g_settings_is_writable(settings, kKey)) {
+        return g_settings_get_boolean(settings, kKey) ? DesktopLockSetting::MandatoryOn
+                                                      : DesktopLockSetting::MandatoryOff;
+    }
+    GVariant* value = g_settings_get_user_value(settings, kKey);
+    if (!value) return DesktopLockSetting::NotSetByUser;
+    const bool on = g_variant_get_boolean(value);
+    g_variant_unref(value);
+    return on ? DesktopLockSetting::On : DesktopLockSetting::Off;
+}
+
 }  // namespace
 
 DesktopLockSetting readDesktopLockSetting() {
@@ -28,14 +43,7 @@ DesktopLockSetting readDesktopLockSetting() {
         g_settings_schema_key_unref(key);
         if (isBoolean) {
             GSettings* settings = g_settings_new_full(schema, nullptr, nullptr);
-            GVariant* value = g_settings_get_user_value(settings, kKey);
-            if (!value) {
-                result = DesktopLockSetting::NotSetByUser;
-            } else {
-                result =
-                    g_variant_get_boolean(value) ? DesktopLockSetting::On : DesktopLockSetting::Off;
-                g_variant_unref(value);
-            }
+            result = readKey(settings);
             g_object_unref(settings);
         }
     }
@@ -43,4 +51,8 @@ DesktopLockSetting readDesktopLockSetting() {
     return result;
 }
 
-}  // namespace vorel::qt
+bool isProtectedBy(DesktopLockSetting setting) {
+    return setting == DesktopLockSetting::On || setting == DesktopLockSetting::MandatoryOn;
+}
+
+}  // namespace vorel::guard

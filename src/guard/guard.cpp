@@ -1,0 +1,343 @@
+#include "guard/guard.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "guard/covers.h"
+#include "guard/input_hold.h"
+#include "guard/photograph.h"
+#include "guard/ui_child.h"
+
+namespace vorel::guard {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Long enough for a menu or a drag in another program to let go, short enough not to be noticed.
+constexpr milliseconds kGrabBudget{1000};
+// How often the grabs are renewed when nothing said they were lost; another client cannot keep
+// the keyboard for longer than this after a break.
+constexpr milliseconds kRegrabEvery{100};
+// How often the covers are checked against events that never came.
+constexpr milliseconds kCheckEvery{500};
+constexpr milliseconds kPingEvery{1000};
+// A picture process that has not answered for this long is replaced.
+constexpr milliseconds kSilenceLimit{10000};
+// A picture process that keeps dying is started again at most this often.
+constexpr milliseconds kMaxRestartDelay{5000};
+
+void complain(const std::string& text) {
+    std::fprintf(stderr, "vorel-screensaver: %s\n", text.c_str());
+    std::fflush(stderr);
+}
+
+class Guard final {
+  public:
+    explicit Guard(const GuardOptions& options) : options_(options) {}
+    ~Guard() {
+        if (signals_ >= 0) close(signals_);
+    }
+    int run();
+
+  private:
+    bool setUpSignals();
+    void startChild();
+    void childGone();
+    void handleSignals();
+    void handleInput(const std::vector<InputEvent>& input);
+    void handleReports();
+    void tick(Clock::time_point now);
+    int finish(int status);
+
+    const GuardOptions& options_;
+    Covers covers_;
+    InputHold hold_;
+    Photograph photo_;
+    UiChild child_;
+    int signals_ = -1;
+    bool done_ = false;
+    int status_ = 0;
+
+    // What the current picture process has said about itself.
+    bool ready_ = false;
+    bool promptOpen_ = false;
+    bool checking_ = false;
+    Clock::time_point checkStarted_{};
+    Clock::time_point lastAnswer_{};
+    std::int64_t pingSequence_ = 0;
+    // For the one that replaces it.
+    bool reopenPrompt_ = false;
+    bool checkAbandoned_ = false;
+    int quickFailures_ = 0;
+    Clock::time_point restartAt_{};
+    bool restartPending_ = false;
+    Clock::time_point nextRegrab_{}, nextCheck_{}, nextPing_{};
+};
+
+bool Guard::setUpSignals() {
+    // Ignored while the run lasts: a stray terminal hang-up, Ctrl+C or timer signal must not
+    // take the lock away. SIGTERM is the session's request to end (at logout) and is honoured.
+    if (options_.protectedRun) {
+        for (int s : {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) signal(s, SIG_IGN);
+    }
+    // A write to a picture process that has just died is answered by replacing it, not by dying.
+    signal(SIGPIPE, SIG_IGN);
+    sigset_t handled;
+    sigemptyset(&handled);
+    sigaddset(&handled, SIGTERM);
+    sigaddset(&handled, SIGCHLD);
+    if (sigprocmask(SIG_BLOCK, &handled, nullptr) != 0) return false;
+    signals_ = signalfd(-1, &handled, SFD_CLOEXEC | SFD_NONBLOCK);
+    return signals_ >= 0;
+}
+
+int Guard::run() {
+    if (!setUpSignals()) {
+        complain("cannot set up signal handling");
+        return 1;
+    }
+    // The lock's own process may not be read or attached to by other processes of the user.
+    prctl(PR_SET_DUMPABLE, 0);
+
+    // The photograph is taken inside the server before anything of ours is on the screen.
+    if (!covers_.open() || !hold_.open()) {
+        const char* display = std::getenv("DISPLAY");
+        complain(std::string("cannot connect to the X display ") +
+                 (display && *display ? display : "(DISPLAY is not set)"));
+        return 1;
+    }
+    // A lock that does not hold the input is never shown.
+    const std::string problem = hold_.grab(kGrabBudget);
+    if (!problem.empty()) {
+        complain(problem);
+        if (options_.protectedRun) {
+            complain("password protection is on, so the saver does not start");
+            return 3;
+        }
+    }
+    covers_.show();
+    if (!hold_.holdsAll()) hold_.listenOn(covers_.defaultCover());
+
+    if (!covers_.fetch(photo_)) {
+        // The covers still show the photograph; the picture process ages a black one instead.
+        complain("cannot read the picture of the screen");
+        if (!photo_.allocate(std::max(1, covers_.defaultWidth()),
+                             std::max(1, covers_.defaultHeight()))) {
+            complain("not enough memory for the picture of the screen");
+        }
+    }
+    if (options_.pictureProgram.empty())
+        complain("the picture program is missing: the screen stays still");
+    startChild();
+
+    const auto start = Clock::now();
+    nextRegrab_ = start + kRegrabEvery;
+    nextCheck_ = start + kCheckEvery;
+    nextPing_ = start + kPingEvery;
+    while (!done_) {
+        pollfd fds[4];
+        int count = 0;
+        fds[count++] = {signals_, POLLIN, 0};
+        fds[count++] = {covers_.fd(), POLLIN, 0};
+        fds[count++] = {hold_.fd(), POLLIN, 0};
+        fds[count++] = {child_.reportFd(), POLLIN, 0};
+        auto now = Clock::now();
+        auto next = std::min({nextRegrab_, nextCheck_, nextPing_});
+        if (restartPending_) next = std::min(next, restartAt_);
+        if (checking_) next = std::min(next, checkStarted_ + options_.checkTimeout);
+        const auto wait = std::chrono::duration_cast<milliseconds>(next - now).count();
+        const int ready = poll(fds, count, static_cast<int>(std::clamp<long long>(wait, 0, 1000)));
+        if (ready < 0 && errno != EINTR) {
+            complain("poll failed");
+            break;
+        }
+        if (fds[0].revents) handleSignals();
+        if (done_) break;
+        if (fds[1].revents || covers_.broken()) {
+            covers_.dispatch();
+            if (covers_.broken()) {
+                // Killed by another client: new covers at once, and the picture process,
+                // whose window went with them, starts again inside them.
+                if (!covers_.reopen(photo_)) {
+                    complain("the X display is gone");
+                    return finish(1);
+                }
+                if (!hold_.holdsAll()) hold_.listenOn(covers_.defaultCover());
+            }
+            if (covers_.takeReplaced()) {
+                child_.stop();
+                childGone();
+            }
+        }
+        if (fds[2].revents || hold_.broken()) {
+            handleInput(hold_.dispatch());
+            if (hold_.broken()) {
+                // A client killed for its grabs (the kill key of grab:break_actions): a new
+                // connection takes them again; the covers were never on this one.
+                if (hold_.open()) hold_.regrab();
+                if (!hold_.holdsAll()) hold_.listenOn(covers_.defaultCover());
+            }
+        }
+        if (fds[3].revents) handleReports();
+        if (done_) break;
+        tick(Clock::now());
+    }
+    return finish(status_);
+}
+
+void Guard::startChild() {
+    restartPending_ = false;
+    if (options_.pictureProgram.empty() || photo_.empty() || !covers_.defaultCover()) return;
+    ChildStart how;
+    how.program = options_.pictureProgram;
+    how.window = covers_.defaultCover();
+    how.photo = &photo_;
+    how.protectedRun = options_.protectedRun;
+    how.openPrompt = reopenPrompt_;
+    how.checkAbandoned = checkAbandoned_;
+    ready_ = promptOpen_ = checking_ = false;
+    lastAnswer_ = Clock::now();
+    if (!child_.start(how)) {
+        complain("cannot start the picture program");
+        childGone();
+        return;
+    }
+    covers_.flush();
+}
+
+// The picture process has ended or been stopped: the covers and the grabs stay; another one
+// is started, at once the first time, later after each quick failure.
+void Guard::childGone() {
+    if (done_) return;
+    if (promptOpen_ || checking_) reopenPrompt_ = true;
+    ready_ = promptOpen_ = checking_ = false;
+    const auto delay = std::min<milliseconds>(
+        kMaxRestartDelay, milliseconds(quickFailures_ ? 250 << std::min(quickFailures_, 5) : 0));
+    ++quickFailures_;
+    restartAt_ = Clock::now() + delay;
+    restartPending_ = true;
+}
+
+void Guard::handleSignals() {
+    signalfd_siginfo info;
+    while (read(signals_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        if (info.ssi_signo == SIGTERM) {
+            status_ = 143;
+            done_ = true;
+        }
+    }
+    if (child_.reap()) childGone();
+}
+
+void Guard::handleInput(const std::vector<InputEvent>& input) {
+    for (const InputEvent& event : input) {
+        if (!child_.running() && !options_.protectedRun && event.kind == InputEvent::Kind::Key) {
+            // Unprotected and nothing to ask the user: a key is all it takes.
+            done_ = true;
+            return;
+        }
+        ChildMessage message;
+        message.kind = event.kind == InputEvent::Kind::Key ? ChildMessage::Kind::Key
+                                                           : ChildMessage::Kind::Move;
+        message.a = event.a;
+        message.b = event.b;
+        child_.send(message);
+    }
+}
+
+void Guard::handleReports() {
+    bool eof = false;
+    for (const ChildMessage& message : child_.receive(eof)) {
+        lastAnswer_ = Clock::now();
+        switch (message.kind) {
+            case ChildMessage::Kind::Ready:
+                ready_ = true;
+                quickFailures_ = 0;
+                reopenPrompt_ = checkAbandoned_ = false;
+                break;
+            case ChildMessage::Kind::Prompt:
+                promptOpen_ = message.a == 1;
+                break;
+            case ChildMessage::Kind::Checking:
+                checking_ = message.a == 1;
+                checkStarted_ = Clock::now();
+                break;
+            case ChildMessage::Kind::End:
+                done_ = true;
+                status_ = 0;
+                return;
+            default:
+                break;  // pongs: the answer itself is what counts
+        }
+    }
+    if (eof) {
+        // Its end of the pipe is closed: it is gone or going. Make sure, and replace it.
+        child_.stop();
+        childGone();
+    }
+}
+
+void Guard::tick(Clock::time_point now) {
+    if (now >= nextRegrab_) {
+        hold_.regrab();
+        if (!hold_.holdsAll()) hold_.listenOn(covers_.defaultCover());
+        nextRegrab_ = now + kRegrabEvery;
+    }
+    if (now >= nextCheck_) {
+        covers_.check();
+        if (covers_.takeReplaced()) {
+            child_.stop();
+            childGone();
+        }
+        nextCheck_ = now + kCheckEvery;
+    }
+    if (checking_ && now >= checkStarted_ + options_.checkTimeout) {
+        // A PAM module that does not answer: the check is abandoned with its process, and the
+        // prompt is offered again by the next one.
+        complain("the password check did not answer in time and was abandoned");
+        child_.stop();
+        reopenPrompt_ = checkAbandoned_ = true;
+        checking_ = promptOpen_ = false;
+        childGone();
+    }
+    if (now >= nextPing_) {
+        if (child_.running()) {
+            if (now - lastAnswer_ > kSilenceLimit) {
+                complain("the picture program stopped answering and is replaced");
+                child_.stop();
+                childGone();
+            } else {
+                child_.send({ChildMessage::Kind::Ping, ++pingSequence_, 0});
+            }
+        }
+        nextPing_ = now + kPingEvery;
+    }
+    if (child_.reap()) childGone();
+    if (restartPending_ && !child_.running() && now >= restartAt_) startChild();
+}
+
+int Guard::finish(int status) {
+    // Input first: the user gets the keyboard back before anything is torn down.
+    hold_.release();
+    child_.stop();
+    return status;
+}
+
+}  // namespace
+
+int runGuard(const GuardOptions& options) {
+    Guard guard(options);
+    return guard.run();
+}
+
+}  // namespace vorel::guard

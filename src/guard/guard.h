@@ -1,0 +1,24 @@
+#pragma once
+// The saver run on X11, as the process that holds the screen: it photographs every screen,
+// takes the keyboard and the pointer, covers every screen, and keeps all of that until the
+// picture process reports that the run may end (the password accepted, or, unprotected, a key
+// or the sixth move). It uses no toolkit and draws nothing: what can crash runs in the picture
+// process, which it replaces whenever that dies or stops answering.
+#include <chrono>
+#include <string>
+
+namespace vorel::guard {
+
+struct GuardOptions {
+    bool protectedRun = false;
+    // The picture process's program; empty when it cannot be found.
+    std::string pictureProgram;
+    // How long a password check may take before it is abandoned.
+    std::chrono::milliseconds checkTimeout{60000};
+};
+
+// Exit status: 0 ended by the user, 1 no display, 3 protected but the input could not be held,
+// 143 ended by SIGTERM.
+int runGuard(const GuardOptions& options);
+
+}  // namespace vorel::guard

@@ -1,0 +1,177 @@
+#include "guard/input_hold.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "guard/xcb_reply.h"
+
+namespace vorel::guard {
+
+namespace {
+
+constexpr std::uint16_t kPointerEvents =
+    XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE;
+
+std::string grabProblem(const char* device, int status) {
+    const char* why = "unknown reason";
+    switch (status) {
+        case XCB_GRAB_STATUS_ALREADY_GRABBED:
+            why = "another client holds it (AlreadyGrabbed)";
+            break;
+        case XCB_GRAB_STATUS_INVALID_TIME:
+            why = "the server refused the grab time (GrabInvalidTime)";
+            break;
+        case XCB_GRAB_STATUS_NOT_VIEWABLE:
+            why = "the window is not viewable (GrabNotViewable)";
+            break;
+        case XCB_GRAB_STATUS_FROZEN:
+            why = "another client froze it (GrabFrozen)";
+            break;
+        case -1:
+            why = "the X server did not answer";
+            break;
+        default:
+            break;
+    }
+    return std::string("cannot grab the ") + device + ": " + why;
+}
+
+}  // namespace
+
+InputHold::~InputHold() {
+    if (c_) xcb_disconnect(c_);
+}
+
+bool InputHold::broken() const { return !c_ || xcb_connection_has_error(c_); }
+int InputHold::fd() const { return c_ ? xcb_get_file_descriptor(c_) : -1; }
+
+bool InputHold::open() {
+    if (c_) xcb_disconnect(c_);
+    keyboard_ = pointer_ = false;
+    int preferred = 0;
+    c_ = xcb_connect(nullptr, &preferred);
+    if (xcb_connection_has_error(c_)) return false;
+    auto roots = xcb_setup_roots_iterator(xcb_get_setup(c_));
+    for (int i = 0; i < preferred && roots.rem > 1; ++i) xcb_screen_next(&roots);
+    if (!roots.rem) return false;
+    root_ = roots.data->root;
+
+    // An invisible pointer while the grab lasts: a one-pixel cursor with an empty mask.
+    const xcb_pixmap_t empty = xcb_generate_id(c_);
+    xcb_create_pixmap(c_, 1, empty, root_, 1, 1);
+    const xcb_gcontext_t gc = xcb_generate_id(c_);
+    const std::uint32_t zero[] = {0};
+    xcb_create_gc(c_, gc, empty, XCB_GC_FOREGROUND, zero);
+    const xcb_rectangle_t pixel = {0, 0, 1, 1};
+    xcb_poly_fill_rectangle(c_, empty, gc, 1, &pixel);
+    blank_ = xcb_generate_id(c_);
+    xcb_create_cursor(c_, blank_, empty, empty, 0, 0, 0, 0, 0, 0, 0, 0);
+    xcb_free_gc(c_, gc);
+    xcb_free_pixmap(c_, empty);
+
+    // A broken grab shows up as focus leaving the root in "ungrab" mode.
+    const std::uint32_t events[] = {XCB_EVENT_MASK_FOCUS_CHANGE};
+    xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, events);
+    xcb_flush(c_);
+    return !broken();
+}
+
+bool InputHold::tryKeyboard(int& status) {
+    Reply<xcb_grab_keyboard_reply_t> reply(xcb_grab_keyboard_reply(
+        c_,
+        xcb_grab_keyboard(c_, 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr));
+    status = reply ? reply->status : -1;
+    return status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+bool InputHold::tryPointer(int& status) {
+    Reply<xcb_grab_pointer_reply_t> reply(xcb_grab_pointer_reply(
+        c_,
+        xcb_grab_pointer(c_, 0, root_, kPointerEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                         XCB_NONE, blank_, XCB_CURRENT_TIME),
+        nullptr));
+    status = reply ? reply->status : -1;
+    return status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+std::string InputHold::grab(std::chrono::milliseconds budget) {
+    if (broken()) return grabProblem("keyboard", -1);
+    int keyboardStatus = 0;
+    int pointerStatus = 0;
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    for (;;) {
+        if (!keyboard_) keyboard_ = tryKeyboard(keyboardStatus);
+        if (!pointer_) pointer_ = tryPointer(pointerStatus);
+        if (holdsAll() || std::chrono::steady_clock::now() >= deadline || broken()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::string problem;
+    if (!keyboard_) problem = grabProblem("keyboard", keyboardStatus);
+    if (!pointer_) {
+        if (!problem.empty()) problem += "; ";
+        problem += grabProblem("pointer", pointerStatus);
+    }
+    return problem;
+}
+
+void InputHold::regrab() {
+    if (broken()) return;
+    int ignored = 0;
+    keyboard_ = tryKeyboard(ignored);
+    pointer_ = tryPointer(ignored);
+}
+
+void InputHold::listenOn(xcb_window_t window) {
+    if (broken() || !window) return;
+    const std::uint32_t events[] = {XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_POINTER_MOTION};
+    xcb_change_window_attributes(c_, window, XCB_CW_EVENT_MASK, events);
+    xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    xcb_flush(c_);
+}
+
+std::vector<InputEvent> InputHold::dispatch() {
+    std::vector<InputEvent> input;
+    if (broken()) return input;
+    bool lost = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+        Reply<xcb_generic_event_t> owned(event);
+        // Anything sent by a client rather than made by the server is not the user's.
+        if (event->response_type & 0x80) continue;
+        switch (event->response_type) {
+            case XCB_KEY_PRESS: {
+                auto* e = reinterpret_cast<xcb_key_press_event_t*>(event);
+                input.push_back({InputEvent::Kind::Key, e->detail, e->state});
+                break;
+            }
+            case XCB_MOTION_NOTIFY: {
+                auto* e = reinterpret_cast<xcb_motion_notify_event_t*>(event);
+                if (e->root == root_)
+                    input.push_back({InputEvent::Kind::Move, e->root_x, e->root_y});
+                break;
+            }
+            case XCB_FOCUS_OUT: {
+                auto* e = reinterpret_cast<xcb_focus_out_event_t*>(event);
+                if (e->mode == XCB_NOTIFY_MODE_UNGRAB) lost = true;
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    if (lost) regrab();
+    xcb_flush(c_);
+    return input;
+}
+
+void InputHold::release() {
+    if (broken()) return;
+    xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
+    xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
+    xcb_flush(c_);
+    keyboard_ = pointer_ = false;
+}
+
+}  // namespace vorel::guard

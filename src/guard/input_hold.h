@@ -1,0 +1,55 @@
+#pragma once
+// The keyboard and pointer grabs, on a connection of their own: the grabs live on the root
+// window, so that nothing another client does to a cover window can end them, and this
+// connection owns nothing else, so that a client killed for holding grabs loses nothing more.
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace vorel::guard {
+
+struct InputEvent {
+    enum class Kind { Key, Move };
+    Kind kind = Kind::Key;
+    int a = 0;  // Key: keycode; Move: x on the default root
+    int b = 0;  // Key: modifier and group state; Move: y
+};
+
+class InputHold final {
+  public:
+    InputHold() = default;
+    ~InputHold();
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+    bool open();
+    // Both grabs, retried until the budget is spent (a menu may hold them for a moment).
+    // Empty when both are held; otherwise what went wrong, for the user.
+    std::string grab(std::chrono::milliseconds budget);
+    // One more try for whichever grab is not (or no longer) held. A grab this client holds is
+    // simply renewed.
+    void regrab();
+    bool holdsAll() const { return keyboard_ && pointer_; }
+    // Without the grabs, keys still come through the focus on this window.
+    void listenOn(xcb_window_t window);
+
+    // Real key presses and pointer moves; synthetic events (XSendEvent) are dropped here.
+    std::vector<InputEvent> dispatch();
+    void release();
+    bool broken() const;
+    int fd() const;
+
+  private:
+    bool tryKeyboard(int& status);
+    bool tryPointer(int& status);
+
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t root_ = 0;
+    xcb_cursor_t blank_ = 0;
+    bool keyboard_ = false;
+    bool pointer_ = false;
+};
+
+}  // namespace vorel::guard

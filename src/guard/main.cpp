@@ -1,0 +1,99 @@
+// Linux entry: "vorel-screensaver" itself. The saver run is the guard, which holds the screen
+// without any toolkit; the settings and the password change are Qt windows in a program of
+// their own, started in this process's place.
+#include <limits.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "guard/desktop_lock_setting.h"
+#include "guard/guard.h"
+#include "startup/command_line.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The Qt program beside this one: installed under libexec, or in the same folder in a build
+// tree. Found from this program's own location, never from PATH or the environment.
+std::string pictureProgram() {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    const fs::path folder = self.parent_path();
+    for (const fs::path& candidate : {folder / VOREL_LIBEXEC_FROM_BIN / VOREL_PICTURE_PROGRAM,
+                                      folder / VOREL_PICTURE_PROGRAM}) {
+        if (access(candidate.c_str(), X_OK) == 0) return candidate.lexically_normal().string();
+    }
+    return {};
+}
+
+// Tests shorten the wait for a hanging password check; it can never be made longer.
+std::chrono::milliseconds checkTimeout() {
+    constexpr std::chrono::milliseconds standard{60000};
+    const char* text = std::getenv("VOREL_LOCK_CHECK_TIMEOUT_MS");
+    if (!text || !*text) return standard;
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (*end != '\0' || value <= 0 || value > standard.count()) return standard;
+    return std::chrono::milliseconds(value);
+}
+
+class GuardStartup final : public vorel::StartupHost {
+  public:
+    explicit GuardStartup(char** argv) : argv_(argv) {}
+
+    int runSaver() override {
+        vorel::guard::GuardOptions options;
+        // Decided once, here: nothing written to the settings afterwards changes this run.
+        options.protectedRun = vorel::guard::isProtectedBy(vorel::guard::readDesktopLockSetting());
+        options.pictureProgram = pictureProgram();
+        options.checkTimeout = checkTimeout();
+        if (options.protectedRun && options.pictureProgram.empty()) {
+            std::fprintf(stderr,
+                         "vorel-screensaver: cannot find %s, which asks for the password: "
+                         "password protection is on, so the saver does not start\n",
+                         VOREL_PICTURE_PROGRAM);
+            return 1;
+        }
+        return vorel::guard::runGuard(options);
+    }
+    int runSettings() override { return handOver(); }
+    int changeSaverPassword(std::optional<std::int32_t>) override { return handOver(); }
+
+  private:
+    // The Qt program reads the same command line and makes the same choice.
+    int handOver() {
+        const std::string program = pictureProgram();
+        if (program.empty()) {
+            std::fprintf(stderr, "vorel-screensaver: cannot find %s\n", VOREL_PICTURE_PROGRAM);
+            return 1;
+        }
+        std::vector<char*> arguments;
+        arguments.push_back(const_cast<char*>(program.c_str()));
+        for (char** a = argv_ + 1; *a; ++a) arguments.push_back(*a);
+        arguments.push_back(nullptr);
+        execv(program.c_str(), arguments.data());
+        std::perror("vorel-screensaver: cannot start the settings program");
+        return 1;
+    }
+
+    char** argv_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The switch is read from the arguments as one text, as the system would hand it over.
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    GuardStartup host(argv);
+    return vorel::Main(commandLine, host);
+}

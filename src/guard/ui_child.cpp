@@ -1,0 +1,159 @@
+#include "guard/ui_child.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+
+#include "guard/photograph.h"
+
+namespace vorel::guard {
+
+namespace {
+
+// The descriptors the picture process finds its ends on.
+constexpr int kInputFd = 3;
+constexpr int kReportFd = 4;
+constexpr int kPhotoFd = 5;
+
+// Only async-signal-safe calls from here on: this runs between fork and exec.
+[[noreturn]] void becomeChild(char* const* argv, pid_t guard, int input, int report, int photo) {
+    // Nothing the guard ignores or blocks may stay ignored or blocked in the picture process.
+    sigset_t all;
+    sigfillset(&all);
+    for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+    sigprocmask(SIG_UNBLOCK, &all, nullptr);
+    // If the guard dies, its picture process has nothing left to draw into.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != guard) _exit(127);
+    // Out of the way of the target numbers first, then into place (dup2 clears close-on-exec).
+    input = fcntl(input, F_DUPFD, 10);
+    report = fcntl(report, F_DUPFD, 10);
+    photo = fcntl(photo, F_DUPFD, 10);
+    if (input < 0 || report < 0 || photo < 0) _exit(127);
+    if (dup2(input, kInputFd) < 0 || dup2(report, kReportFd) < 0 || dup2(photo, kPhotoFd) < 0)
+        _exit(127);
+    syscall(SYS_close_range, kPhotoFd + 1, ~0u, 0);
+    execv(argv[0], argv);
+    _exit(127);
+}
+
+}  // namespace
+
+UiChild::~UiChild() {
+    stop();
+    reap();
+}
+
+void UiChild::closePipes() {
+    if (toChild_ >= 0) close(toChild_);
+    if (fromChild_ >= 0) close(fromChild_);
+    toChild_ = fromChild_ = -1;
+    reader_ = LineReader();
+}
+
+bool UiChild::start(const ChildStart& how) {
+    if (running() || !how.photo || how.photo->empty()) return false;
+    int in[2];
+    int out[2];
+    if (pipe2(in, O_CLOEXEC) != 0) return false;
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return false;
+    }
+    std::vector<std::string> arguments = {
+        how.program,
+        "--picture-process",
+        "--window=" + std::to_string(how.window),
+        "--width=" + std::to_string(how.photo->width()),
+        "--height=" + std::to_string(how.photo->height()),
+        std::string("--protected=") + (how.protectedRun ? "1" : "0"),
+    };
+    if (how.openPrompt) arguments.emplace_back("--prompt");
+    if (how.checkAbandoned) arguments.emplace_back("--check-abandoned");
+
+    // Built before the fork: the child may not allocate (another thread may hold malloc's lock).
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const pid_t guard = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) becomeChild(argv.data(), guard, in[0], out[1], how.photo->fd());
+    close(in[0]);
+    close(out[1]);
+    if (pid < 0) {
+        close(in[1]);
+        close(out[0]);
+        return false;
+    }
+    pid_ = pid;
+    toChild_ = in[1];
+    fromChild_ = out[0];
+    fcntl(toChild_, F_SETFL, O_NONBLOCK);
+    fcntl(fromChild_, F_SETFL, O_NONBLOCK);
+    return true;
+}
+
+void UiChild::stop() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        zombie_ = pid_;
+    }
+    pid_ = -1;
+    closePipes();
+}
+
+bool UiChild::reap() {
+    bool ended = false;
+    for (pid_t* which : {&zombie_, &pid_}) {
+        if (*which <= 0) continue;
+        int status = 0;
+        if (waitpid(*which, &status, WNOHANG) == *which) {
+            if (which == &pid_) {
+                ended = true;
+                closePipes();
+            }
+            *which = -1;
+        }
+    }
+    return ended;
+}
+
+void UiChild::send(const ChildMessage& message) {
+    if (toChild_ < 0) return;
+    const std::string line = encode(message);
+    // Lines are far below PIPE_BUF: each is written whole or not at all.
+    const ssize_t written = write(toChild_, line.data(), line.size());
+    (void)written;
+}
+
+std::vector<ChildMessage> UiChild::receive(bool& eof) {
+    std::vector<ChildMessage> messages;
+    eof = false;
+    if (fromChild_ < 0) return messages;
+    char buffer[512];
+    for (;;) {
+        const ssize_t n = read(fromChild_, buffer, sizeof buffer);
+        if (n > 0) {
+            reader_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+            continue;
+        }
+        if (n == 0) eof = true;
+        if (n < 0 && errno == EINTR) continue;
+        break;
+    }
+    while (auto line = reader_.next()) {
+        if (auto message = decode(*line)) messages.push_back(*message);
+    }
+    return messages;
+}
+
+}  // namespace vorel::guard

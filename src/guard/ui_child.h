@@ -1,0 +1,56 @@
+#pragma once
+// The picture process: the Qt program that ages the photograph inside the default screen's cover
+// window and asks for the password. Everything that can crash runs there; the guard starts it,
+// feeds it the input it holds, listens to what it reports, and replaces it when it dies.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "guard/child_protocol.h"
+
+namespace vorel::guard {
+
+class Photograph;
+
+struct ChildStart {
+    std::string program;
+    unsigned window = 0;  // the X window to draw into
+    const Photograph* photo = nullptr;
+    bool protectedRun = false;
+    bool openPrompt = false;      // the password prompt comes up at once
+    bool checkAbandoned = false;  // and says that the last check took too long
+};
+
+class UiChild final {
+  public:
+    UiChild() = default;
+    ~UiChild();
+    UiChild(const UiChild&) = delete;
+    UiChild& operator=(const UiChild&) = delete;
+
+    bool start(const ChildStart& how);
+    // SIGKILL, the pipes closed; the process is reaped later through reap().
+    void stop();
+    bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    // Collects the child's status if it has ended; true when it had.
+    bool reap();
+
+    int reportFd() const { return fromChild_; }
+    // Never blocks: a child that does not read loses what it did not read.
+    void send(const ChildMessage& message);
+    // Messages that arrived; sets eof when the child closed its end.
+    std::vector<ChildMessage> receive(bool& eof);
+
+  private:
+    void closePipes();
+
+    pid_t pid_ = -1;
+    pid_t zombie_ = -1;  // stopped but not yet reaped
+    int toChild_ = -1;
+    int fromChild_ = -1;
+    LineReader reader_;
+};
+
+}  // namespace vorel::guard

@@ -1,0 +1,267 @@
+#include "saver/picture_process.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWindow>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "engine/randomness.h"
+#include "guard/child_protocol.h"
+#include "lock/lock.h"
+#include "saver/frm_screen.h"
+#include "saver/key_translator.h"
+
+namespace vorel::qt {
+
+namespace {
+
+using guard::ChildMessage;
+
+void complain(const char* text) {
+    std::fprintf(stderr, "vorel-screensaver: %s\n", text);
+    std::fflush(stderr);
+}
+
+// The X server's input never reaches this process's widgets: the guard holds the grabs, so
+// whatever arrives here was sent by some client with XSendEvent, or is a crossing or focus
+// event that means nothing to a window that only draws.
+class RefuseXInput final : public QAbstractNativeEventFilter {
+  public:
+    explicit RefuseXInput(xcb_connection_t* c) {
+        constexpr std::string_view name = "XInputExtension";
+        xcb_query_extension_reply_t* reply =
+            xcb_query_extension_reply(c, xcb_query_extension(c, name.size(), name.data()), nullptr);
+        if (reply) {
+            if (reply->present) xinputOpcode_ = reply->major_opcode;
+            std::free(reply);
+        }
+    }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7F) {
+            case XCB_KEY_PRESS:
+            case XCB_KEY_RELEASE:
+            case XCB_BUTTON_PRESS:
+            case XCB_BUTTON_RELEASE:
+            case XCB_MOTION_NOTIFY:
+            case XCB_ENTER_NOTIFY:
+            case XCB_LEAVE_NOTIFY:
+                return true;
+            case XCB_GE_GENERIC:
+                return xinputOpcode_ != 0 &&
+                       reinterpret_cast<const xcb_ge_generic_event_t*>(event)->extension ==
+                           xinputOpcode_;
+            default:
+                return false;
+        }
+    }
+
+  private:
+    std::uint8_t xinputOpcode_ = 0;
+};
+
+void report(const ChildMessage& message) {
+    const std::string line = guard::encode(message);
+    for (std::size_t done = 0; done < line.size();) {
+        const ssize_t n = write(kGuardReportFd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        // The guard is gone: nothing this process shows means anything any more.
+        if (n <= 0) _exit(0);
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// The photograph the guard took, as the work image: one copy, from its shared memory.
+QImage receivePhotograph(const PictureOptions& options) {
+    const std::size_t bytes =
+        static_cast<std::size_t>(options.width) * static_cast<std::size_t>(options.height) * 4;
+    struct stat info {};
+    if (fstat(kPhotographFd, &info) != 0 || static_cast<std::size_t>(info.st_size) < bytes)
+        return {};
+    void* mapped = mmap(nullptr, bytes, PROT_READ, MAP_SHARED, kPhotographFd, 0);
+    close(kPhotographFd);
+    if (mapped == MAP_FAILED) return {};
+    QImage picture(options.width, options.height, QImage::Format_RGB32);
+    if (!picture.isNull()) {
+        const auto* from = static_cast<const std::uint32_t*>(mapped);
+        for (int y = 0; y < options.height; ++y) {
+            auto* to = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
+            const std::uint32_t* row = from + static_cast<std::size_t>(y) * options.width;
+            for (int x = 0; x < options.width; ++x) to[x] = row[x] | 0xFF000000u;
+        }
+    }
+    munmap(mapped, bytes);
+    return picture;
+}
+
+bool readNumber(std::string_view text, auto& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::optional<PictureOptions> parsePictureOptions(int argc, char** argv) {
+    PictureOptions options;
+    bool window = false, width = false, height = false, protection = false;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        auto value = [&](std::string_view name, std::string_view& rest) {
+            if (a.substr(0, name.size()) != name) return false;
+            rest = a.substr(name.size());
+            return true;
+        };
+        std::string_view rest;
+        if (value("--window=", rest)) {
+            window = readNumber(rest, options.window) && options.window != 0;
+        } else if (value("--width=", rest)) {
+            width = readNumber(rest, options.width) && options.width > 0 && options.width <= 32767;
+        } else if (value("--height=", rest)) {
+            height =
+                readNumber(rest, options.height) && options.height > 0 && options.height <= 32767;
+        } else if (value("--protected=", rest)) {
+            protection = rest == "0" || rest == "1";
+            options.protectedRun = rest == "1";
+        } else if (a == "--prompt") {
+            options.openPrompt = true;
+        } else if (a == "--check-abandoned") {
+            options.checkAbandoned = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!window || !width || !height || !protection) return std::nullopt;
+    return options;
+}
+
+int runPictureProcess(const PictureOptions& options, const Settings& settings) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) {
+        complain("the picture process needs X11");
+        return 1;
+    }
+    auto* connection = x11->connection();
+    RefuseXInput refuse(connection);
+    qApp->installNativeEventFilter(&refuse);
+    KeyTranslator keys(connection);
+    if (!keys.hasKeymap()) complain("no keyboard map: keys cannot be typed into the prompt");
+
+    QImage picture = receivePhotograph(options);
+    if (picture.isNull()) {
+        complain("cannot read the picture of the screen from the guard");
+        return 1;
+    }
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        picture.setDevicePixelRatio(screen->devicePixelRatio());
+
+    bool checkAbandoned = options.checkAbandoned;
+    SaverLock lock;
+    lock.isPasswordProtected = [protectedRun = options.protectedRun] { return protectedRun; };
+    lock.verifyPassword = [&checkAbandoned](QWidget* over) {
+        PromptHooks hooks;
+        hooks.checking = [](bool checking) {
+            report({ChildMessage::Kind::Checking, checking ? 1 : 0, 0});
+        };
+        if (checkAbandoned) {
+            hooks.notice = QObject::tr(
+                "The last password check took too long and was given up. Please try again.");
+            checkAbandoned = false;
+        }
+        report({ChildMessage::Kind::Prompt, 1, 0});
+        const bool accepted = verifyPasswordOver(over, hooks);
+        report({ChildMessage::Kind::Prompt, 0, 0});
+        return accepted;
+    };
+
+    SystemClock clock;
+    ClockSeededRandom random(clock);
+    frmScreen screen(std::move(picture), settings, lock, random);
+    // Drawn inside the guard's cover window, never as a window of its own.
+    screen.setAttribute(Qt::WA_NativeWindow);
+    screen.winId();
+    QWindow* cover = QWindow::fromWinId(options.window);
+    if (!cover || !screen.windowHandle()) {
+        complain("cannot draw into the guard's window");
+        return 1;
+    }
+    screen.windowHandle()->setParent(cover);
+    screen.move(0, 0);
+    screen.show();
+    screen.setFocus(Qt::OtherFocusReason);
+    QObject::connect(&screen, &frmScreen::finished, qApp, [] {
+        report({ChildMessage::Kind::End, 0, 0});
+        QCoreApplication::exit(0);
+    });
+
+    auto deliver = [&screen](QEvent* event) {
+        QWidget* target = screen.focusWidget();
+        if (!target || !target->isVisible()) target = &screen;
+        QApplication::sendEvent(target, event);
+    };
+
+    guard::LineReader reader;
+    QSocketNotifier input(kGuardInputFd, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, qApp, [&] {
+        char buffer[1024];
+        const ssize_t n = read(kGuardInputFd, buffer, sizeof buffer);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) _exit(0);  // the guard is gone
+        if (n < 0) return;
+        reader.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+        std::memset(buffer, 0, sizeof buffer);
+        while (auto line = reader.next()) {
+            const auto message = guard::decode(*line);
+            if (!message) continue;
+            switch (message->kind) {
+                case ChildMessage::Kind::Key: {
+                    const TranslatedKey key =
+                        keys.translate(static_cast<std::uint32_t>(message->a),
+                                       static_cast<std::uint32_t>(message->b));
+                    QKeyEvent event(QEvent::KeyPress, key.key, key.modifiers, key.text);
+                    deliver(&event);
+                    break;
+                }
+                case ChildMessage::Kind::Move: {
+                    const QPointF at(static_cast<double>(message->a),
+                                     static_cast<double>(message->b));
+                    const QPointF local = at / screen.devicePixelRatioF();
+                    QMouseEvent event(QEvent::MouseMove, local, local, Qt::NoButton, Qt::NoButton,
+                                      Qt::NoModifier);
+                    QApplication::sendEvent(&screen, &event);
+                    break;
+                }
+                case ChildMessage::Kind::Ping:
+                    report({ChildMessage::Kind::Pong, message->a, 0});
+                    break;
+                default:
+                    break;
+            }
+        }
+    });
+
+    QTimer::singleShot(0, qApp, [&] {
+        report({ChildMessage::Kind::Ready, 0, 0});
+        // The prompt that was up when the process before this one was lost comes back.
+        if (options.openPrompt && options.protectedRun) {
+            QKeyEvent event(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
+            QApplication::sendEvent(&screen, &event);
+        }
+    });
+    return QApplication::exec();
+}
+
+}  // namespace vorel::qt
