@@ -5,8 +5,9 @@
 # Each script starts its own X server on a display number that no other test uses at the same
 # time, and stops it at the end. The helpers keep their state in VOREL_E2E_* variables.
 #
-#   vorel_e2e_start_xvfb NUM [WxH]      Xvfb :NUM (default 1280x800, depth 24, -noreset); waits
-#                                       until it answers and exports DISPLAY=:NUM
+#   vorel_e2e_start_xvfb NUM [WxH] [N]  Xvfb :NUM with N screens (default 1) of WxH (default
+#                                       1280x800, depth 24, -noreset); waits until it answers and
+#                                       exports DISPLAY=:NUM
 #   vorel_e2e_stop_xvfb                 stops what vorel_e2e_show_desktop and start_xvfb started
 #   vorel_e2e_show_desktop PICTURE      shows PICTURE at 0,0 as the "desktop" and waits until the
 #                                       screen holds it pixel for pixel
@@ -34,12 +35,13 @@ vorel_e2e_fail() {
 }
 
 vorel_e2e_start_xvfb() {
-    local num=$1 size=${2:-1280x800}
+    local num=$1 size=${2:-1280x800} count=${3:-1} screens=() n
     if [ -e "/tmp/.X${num}-lock" ] && kill -0 "$(tr -d ' ' <"/tmp/.X${num}-lock")" 2>/dev/null; then
         echo "display :$num is already in use" >&2
         return 1
     fi
-    Xvfb ":$num" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+    for n in $(seq 0 $((count - 1))); do screens+=(-screen "$n" "${size}x24"); done
+    Xvfb ":$num" "${screens[@]}" -nolisten tcp -noreset >/dev/null 2>&1 &
     VOREL_E2E_XVFB_PID=$!
     export DISPLAY=":$num"
     local i

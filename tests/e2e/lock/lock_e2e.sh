@@ -24,6 +24,8 @@ AGING_X=120
 AGING_Y=120
 
 WORK=$(mktemp -d /tmp/vorel-e2e-lock.XXXXXX)
+PROBE="$VOREL_TOOLS/vorel-lock-probe"
+PAM_SERVICES="$VOREL_LOCK_FIXTURES/pam"
 SAVER_PID=""
 HOLDER_PID=""
 export XDG_CONFIG_HOME="$WORK/config" HOME="$WORK/home"
@@ -36,6 +38,7 @@ printf '%s:%s:vorel-screensaver\n' "$(id -un)" "$RIGHT" >"$PAM_MATRIX_PASSWD"
 
 cleanup() {
     [ -n "$SAVER_PID" ] && { kill "$SAVER_PID" 2>/dev/null; wait "$SAVER_PID" 2>/dev/null; }
+    pkill -f "$WORK/" 2>/dev/null
     [ -n "$HOLDER_PID" ] && { kill "$HOLDER_PID" 2>/dev/null; wait "$HOLDER_PID" 2>/dev/null; }
     vorel_e2e_stop_xvfb
     rm -rf "$WORK"
@@ -61,7 +64,7 @@ lock_switch() {
 }
 
 setup_screen() {
-    vorel_e2e_start_xvfb "$DISPLAY_NUMBER" "${WIDTH}x${HEIGHT}" || fail "no X server"
+    vorel_e2e_start_xvfb "$DISPLAY_NUMBER" "${WIDTH}x${HEIGHT}" "${1:-1}" || fail "no X server"
     "$VOREL_TOOLS/vorel-sample-desktop" "$WIDTH" "$HEIGHT" "$WORK/sample.png" ||
         fail "cannot draw the sample desktop"
     vorel_e2e_show_desktop "$WORK/sample.png" || fail "cannot show the sample desktop"
@@ -75,7 +78,7 @@ run_program() {
     local name=$1
     shift
     LD_PRELOAD="$VOREL_PAM_PRELOAD" PAM_WRAPPER=1 \
-        PAM_WRAPPER_SERVICE_DIR="$VOREL_LOCK_FIXTURES/pam" \
+        PAM_WRAPPER_SERVICE_DIR="$PAM_SERVICES" \
         "$VOREL_SAVER" "$@" >"$WORK/$name.out" 2>"$WORK/$name.err" &
     SAVER_PID=$!
 }
@@ -296,6 +299,207 @@ case_password_never_printed() {
     answer_change_dialog "$RIGHT" "$NEW"
     expect_end 5
     [ -s "$WORK/saver.err" ] || fail "Qt's logging did not reach the output: the check would be empty"
+}
+
+# --- Attacks on a running lock. After each, the lock must still hold: every screen covered by
+# the saver, the keyboard refused to another client within half a second, and the saver running.
+
+picture_pid() { pgrep -P "$SAVER_PID" -f -- --picture-process | head -n1; }
+
+expect_held() {
+    "$PROBE" grab-refused 500 >"$WORK/probe.log" 2>&1 ||
+        fail "$1: the keyboard is free: $(cat "$WORK/probe.log")"
+    local i
+    for i in $(seq 1 20); do
+        "$PROBE" covered >"$WORK/probe.log" 2>&1 && break
+        sleep 0.1
+    done
+    "$PROBE" covered >"$WORK/probe.log" 2>&1 || fail "$1: not covered: $(cat "$WORK/probe.log")"
+    running || fail "$1: the saver ended"
+}
+
+unlock() {
+    ask_for_prompt
+    type_password "$RIGHT"
+    expect_end 5
+    ! "$PROBE" grab-refused 200 >/dev/null 2>&1 || fail "the keyboard is still held after the end"
+}
+
+start_locked() {
+    lock_switch true
+    setup_screen "${1:-1}"
+    start_saver
+    expect_held "at the start"
+}
+
+# Protection is decided at the start: rewriting or spoiling the setting while locked opens nothing.
+case_setting_changed() {
+    start_locked
+    lock_switch false
+    ask_for_prompt
+    xdotool key Escape
+    wait_prompt_gone 3 || fail "Esc did not close the prompt"
+    printf '\x01\x02 not a keyfile [[[\n' >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+    expect_held "after the setting was spoilt"
+    unlock
+}
+
+# The administrator's mandatory value counts, whatever the user's own settings say.
+case_mandatory_setting() {
+    lock_switch false
+    local db="$WORK/dconf"
+    mkdir -p "$db/site.d/locks" "$WORK/runtime"
+    chmod 700 "$WORK/runtime"
+    printf '[org/gnome/desktop/screensaver]\nlock-enabled=true\n' >"$db/site.d/00-lock"
+    printf '/org/gnome/desktop/screensaver/lock-enabled\n' >"$db/site.d/locks/lock"
+    dconf compile "$db/site" "$db/site.d" || fail "cannot compile the dconf database"
+    printf 'user-db:user\nfile-db:%s\n' "$db/site" >"$db/profile"
+    export GSETTINGS_BACKEND=dconf DCONF_PROFILE="$db/profile" XDG_RUNTIME_DIR="$WORK/runtime"
+    [ "$(gsettings get org.gnome.desktop.screensaver lock-enabled)" = true ] ||
+        fail "the fixture does not make the value mandatory"
+    setup_screen
+    start_saver
+    expect_held "mandatory lock"
+    unlock
+}
+
+# The picture process crashes or is killed: its screen, the grabs and the prompt come back.
+case_picture_killed() {
+    start_locked
+    ask_for_prompt
+    local pid sig
+    for sig in SEGV KILL ABRT; do
+        pid=$(picture_pid)
+        [ -n "$pid" ] || fail "no picture process to kill"
+        kill -s "$sig" "$pid"
+        expect_held "picture process killed with SIG$sig"
+        wait_prompt 10 || fail "the prompt did not come back after SIG$sig"
+        [ "$(picture_pid)" != "$pid" ] || fail "the picture process was not replaced"
+    done
+    expect_aging "after the picture process was replaced"
+    type_password "$RIGHT"
+    expect_end 5
+}
+
+# Signals a session, a terminal or a stray script may send do not end a lock; SIGTERM ends it
+# cleanly, with the input given back.
+case_guard_signals() {
+    start_locked
+    local sig
+    for sig in HUP INT QUIT PIPE USR1 USR2 ALRM; do
+        kill -s "$sig" "$SAVER_PID"
+        expect_held "SIG$sig to the guard"
+    done
+    unlock
+    start_saver saver-term
+    kill -s TERM "$SAVER_PID"
+    expect_end 3 143
+    ! vorel_e2e_window_visible "$SAVER_TITLE" || fail "SIGTERM left the cover up"
+    "$PROBE" grab-refused 200 >/dev/null 2>&1 && fail "SIGTERM left the keyboard grabbed"
+    return 0
+}
+
+# Another client unmaps, lowers, reparents, destroys the cover or kills its connection.
+case_cover_attacked() {
+    start_locked
+    local attack
+    for attack in unmap lower reparent destroy kill; do
+        "$PROBE" "$attack" >"$WORK/probe.log" 2>&1 || fail "$attack: $(cat "$WORK/probe.log")"
+        expect_held "$attack"
+    done
+    unlock
+}
+
+# Keys sent with XSendEvent are not the user's: the right password typed that way opens nothing,
+# and not even the prompt comes up.
+case_synthetic_keys() {
+    start_locked
+    "$PROBE" send-keys "$RIGHT" >"$WORK/probe.log" 2>&1 || fail "cannot send: $(cat "$WORK/probe.log")"
+    sleep 1
+    expect_held "synthetic password"
+    prompt_shown && fail "synthetic keys opened the prompt"
+    ask_for_prompt
+    "$PROBE" send-keys "$RIGHT" >/dev/null 2>&1
+    sleep 1
+    expect_held "synthetic password into the prompt"
+    type_password "$RIGHT"
+    expect_end 5
+}
+
+# With grab:break_actions the server's own keys take every grab away (Ctrl+Alt+KP_Divide) or
+# kill the clients that hold them (Ctrl+Alt+KP_Multiply): both are taken back at once.
+case_break_grab() {
+    setup_screen
+    setxkbmap -option grab:break_actions || fail "cannot set the keymap option"
+    lock_switch true
+    start_saver
+    expect_held "at the start"
+    xdotool key ctrl+alt+KP_Divide
+    expect_held "XF86Ungrab"
+    xdotool key ctrl+alt+KP_Multiply
+    expect_held "XF86ClearGrab"
+    unlock
+}
+
+# An account that PAM's account stage refuses stays locked, with PAM's words on the prompt.
+case_account_refused() {
+    PAM_SERVICES="$WORK/pam"
+    cp -r "$VOREL_LOCK_FIXTURES/pam" "$PAM_SERVICES"
+    sed -i 's|^account .*|account required '"$(dirname "$(grep -o '/[^ ]*pam_faildelay.so' "$PAM_SERVICES/vorel-screensaver")")"'/pam_deny.so|' \
+        "$PAM_SERVICES/vorel-screensaver"
+    grep -q '^account required .*pam_deny.so' "$PAM_SERVICES/vorel-screensaver" || fail "fixture"
+    start_locked
+    ask_for_prompt
+    type_password "$RIGHT"
+    sleep 1
+    expect_held "right password, refused account"
+    prompt_shown || fail "the refusal is not shown"
+    kill -s TERM "$SAVER_PID"
+    expect_end 3 143
+}
+
+# A PAM module that never answers: the check is given up, and the prompt is offered again.
+case_pam_hangs() {
+    PAM_SERVICES="$WORK/pam"
+    cp -r "$VOREL_LOCK_FIXTURES/pam" "$PAM_SERVICES"
+    local modules
+    modules=$(dirname "$(grep -o '/[^ ]*pam_faildelay.so' "$PAM_SERVICES/vorel-screensaver")")
+    # Hangs on the first check only, so that the next one can succeed.
+    printf '#!/bin/sh\n[ -e %s ] && exit 0\ntouch %s\nexec sleep 120\n' \
+        "$WORK/hung-once" "$WORK/hung-once" >"$WORK/hang-once.sh"
+    chmod +x "$WORK/hang-once.sh"
+    sed -i "1i auth requisite $modules/pam_exec.so quiet $WORK/hang-once.sh" \
+        "$PAM_SERVICES/vorel-screensaver"
+    export VOREL_LOCK_CHECK_TIMEOUT_MS=3000
+    start_locked
+    ask_for_prompt
+    type_password "$RIGHT"
+    sleep 1
+    [ -e "$WORK/hung-once" ] || fail "the hanging module was not reached"
+    running || fail "the saver ended while the check hung"
+    local i
+    for i in $(seq 1 80); do
+        grep -q "abandoned" "$WORK/saver.err" && break
+        sleep 0.1
+    done
+    grep -q "abandoned" "$WORK/saver.err" || fail "the hanging check was not given up"
+    expect_held "hanging check given up"
+    wait_prompt 10 || fail "the prompt was not offered again"
+    type_password "$RIGHT"
+    expect_end 5
+}
+
+# Every X screen is covered, and a screen that grows while locked is covered whole.
+case_two_screens_and_randr() {
+    lock_switch true
+    setup_screen 2
+    # Xvfb cannot grow past the size it started with: it starts big and shrinks before the lock.
+    xrandr --output screen --off --fb 1024x640 >"$WORK/xrandr.log" 2>&1 || fail "xrandr: $(cat "$WORK/xrandr.log")"
+    start_saver
+    expect_held "two screens"
+    xrandr --fb "${WIDTH}x${HEIGHT}" >"$WORK/xrandr.log" 2>&1 || fail "xrandr: $(cat "$WORK/xrandr.log")"
+    expect_held "root grown with RandR"
+    unlock
 }
 
 "case_$CASE" || fail "case $CASE failed"
