@@ -46,7 +46,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 jobs=$(nproc 2>/dev/null || echo 2)
 mkdir -p "$build"
-if ! cmake --build "$build" --target vorel-screensaver vorel-sample-desktop vorel-pixel-check \
+if ! cmake --build "$build" --target vorel-screensaver vorel-screensaver-ui vorel-sample-desktop vorel-pixel-check \
     -j "$jobs" >"$build/run-sh-build.log" 2>&1; then
     tail -40 "$build/run-sh-build.log" >&2
     echo "the build failed; the whole log is $build/run-sh-build.log" >&2

@@ -1,8 +1,10 @@
 # Debian packages the project needs; sourced by run.sh and test.sh.
-VOREL_BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libx11-dev libglib2.0-dev libpam0g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev)
+VOREL_BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxcb1-dev libxcb-shm0-dev
+  libxcb-randr0-dev libxkbcommon-x11-dev libglib2.0-dev libpam0g-dev libgtest-dev libgmock-dev
+  libbenchmark-dev)
 VOREL_RUN_PACKAGES=(xvfb xdotool imagemagick x11-utils)
-VOREL_TEST_PACKAGES=(libpam-wrapper libglib2.0-bin gsettings-desktop-schemas googletest
+VOREL_TEST_PACKAGES=(libpam-wrapper libglib2.0-bin gsettings-desktop-schemas dconf-cli
+  dconf-gsettings-backend x11-xserver-utils x11-xkb-utils googletest
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine)
 
 # vorel_install_deps run|test: installs whichever of the packages are missing.

@@ -1,6 +1,12 @@
 #include "guard/desktop_lock_setting.h"
 
+#include <fcntl.h>
 #include <gio/gio.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vorel::guard {
 
@@ -53,6 +59,57 @@ DesktopLockSetting readDesktopLockSetting() {
 
 bool isProtectedBy(DesktopLockSetting setting) {
     return setting == DesktopLockSetting::On || setting == DesktopLockSetting::MandatoryOn;
+}
+
+ProtectionQuery::ProtectionQuery() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(ends[0]);
+        // Reading needs no bus; without a session bus GIO would try to start one first.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", 1);
+        const char answer = isProtectedBy(readDesktopLockSetting()) ? '1' : '0';
+        const ssize_t written = write(ends[1], &answer, 1);
+        _exit(written == 1 ? 0 : 1);
+    }
+    close(ends[1]);
+    if (pid < 0) {
+        close(ends[0]);
+        return;
+    }
+    fd_ = ends[0];
+    pid_ = pid;
+}
+
+ProtectionQuery::~ProtectionQuery() {
+    if (fd_ >= 0) close(fd_);
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool ProtectionQuery::answer(int timeoutMs, bool& failed) {
+    if (!answered_) {
+        answered_ = true;
+        char answer = 0;
+        pollfd wait = {fd_, POLLIN, 0};
+        const bool ready = fd_ >= 0 && poll(&wait, 1, timeoutMs) == 1;
+        if (ready && read(fd_, &answer, 1) == 1 && (answer == '0' || answer == '1')) {
+            protected_ = answer == '1';
+        } else {
+            protected_ = true;
+            failed_ = true;
+            if (pid_ > 0) kill(pid_, SIGKILL);
+        }
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        close(fd_);
+        fd_ = -1;
+    }
+    failed = failed_;
+    return protected_;
 }
 
 }  // namespace vorel::guard

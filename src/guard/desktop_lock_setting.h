@@ -20,4 +20,26 @@ DesktopLockSetting readDesktopLockSetting();
 // Protection is on when the user switched it on or an administrator made it mandatory.
 bool isProtectedBy(DesktopLockSetting setting);
 
+// The same question asked in a short-lived child process, so that the process that holds the
+// screen never runs GSettings' backends (dconf, D-Bus and their threads), and so that the
+// answer is read while the screen is being photographed.
+class ProtectionQuery final {
+  public:
+    ProtectionQuery();
+    ~ProtectionQuery();
+    ProtectionQuery(const ProtectionQuery&) = delete;
+    ProtectionQuery& operator=(const ProtectionQuery&) = delete;
+
+    // True when protection is on. A child that cannot be started, dies or does not answer
+    // within the timeout counts as on: a lock fails closed. `failed` says so.
+    bool answer(int timeoutMs, bool& failed);
+
+  private:
+    int fd_ = -1;
+    int pid_ = -1;
+    bool answered_ = false;
+    bool protected_ = true;
+    bool failed_ = false;
+};
+
 }  // namespace vorel::guard

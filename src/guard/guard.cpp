@@ -60,6 +60,7 @@ class Guard final {
     int finish(int status);
 
     const GuardOptions& options_;
+    bool protected_ = false;
     Covers covers_;
     InputHold hold_;
     Photograph photo_;
@@ -87,7 +88,7 @@ class Guard final {
 bool Guard::setUpSignals() {
     // Ignored while the run lasts: a stray terminal hang-up, Ctrl+C or timer signal must not
     // take the lock away. SIGTERM is the session's request to end (at logout) and is honoured.
-    if (options_.protectedRun) {
+    if (protected_) {
         for (int s : {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) signal(s, SIG_IGN);
     }
     // A write to a picture process that has just died is answered by replacing it, not by dying.
@@ -102,10 +103,6 @@ bool Guard::setUpSignals() {
 }
 
 int Guard::run() {
-    if (!setUpSignals()) {
-        complain("cannot set up signal handling");
-        return 1;
-    }
     // The lock's own process may not be read or attached to by other processes of the user.
     prctl(PR_SET_DUMPABLE, 0);
 
@@ -116,14 +113,27 @@ int Guard::run() {
                  (display && *display ? display : "(DISPLAY is not set)"));
         return 1;
     }
-    // A lock that does not hold the input is never shown.
+    // A lock that does not hold the input is never shown. With the input held the covers go
+    // up at once, while the protection question is still being answered.
     const std::string problem = hold_.grab(kGrabBudget);
+    if (problem.empty()) covers_.show();
+    protected_ = options_.protection();
     if (!problem.empty()) {
         complain(problem);
-        if (options_.protectedRun) {
+        if (protected_) {
             complain("password protection is on, so the saver does not start");
             return 3;
         }
+    }
+    if (protected_ && options_.pictureProgram.empty()) {
+        complain(
+            "cannot find the program that asks for the password: password protection is "
+            "on, so the saver does not start");
+        return 1;
+    }
+    if (!setUpSignals()) {
+        complain("cannot set up signal handling");
+        return 1;
     }
     covers_.show();
     if (!hold_.holdsAll()) hold_.listenOn(covers_.defaultCover());
@@ -202,7 +212,7 @@ void Guard::startChild() {
     how.program = options_.pictureProgram;
     how.window = covers_.defaultCover();
     how.photo = &photo_;
-    how.protectedRun = options_.protectedRun;
+    how.protectedRun = protected_;
     how.openPrompt = reopenPrompt_;
     how.checkAbandoned = checkAbandoned_;
     ready_ = promptOpen_ = checking_ = false;
@@ -241,7 +251,7 @@ void Guard::handleSignals() {
 
 void Guard::handleInput(const std::vector<InputEvent>& input) {
     for (const InputEvent& event : input) {
-        if (!child_.running() && !options_.protectedRun && event.kind == InputEvent::Kind::Key) {
+        if (!child_.running() && !protected_ && event.kind == InputEvent::Kind::Key) {
             // Unprotected and nothing to ask the user: a key is all it takes.
             done_ = true;
             return;

@@ -5,12 +5,14 @@
 // or the sixth move). It uses no toolkit and draws nothing: what can crash runs in the picture
 // process, which it replaces whenever that dies or stops answering.
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace vorel::guard {
 
 struct GuardOptions {
-    bool protectedRun = false;
+    // Asked once, after the photograph and before the grabs: is the run password-protected?
+    std::function<bool()> protection = [] { return false; };
     // The picture process's program; empty when it cannot be found.
     std::string pictureProgram;
     // How long a password check may take before it is abandoned.

@@ -18,6 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Reading a setting takes milliseconds; a settings backend that hangs must not hang the start.
+constexpr int kProtectionTimeoutMs = 5000;
+
 // The Qt program beside this one: installed under libexec, or in the same folder in a build
 // tree. Found from this program's own location, never from PATH or the environment.
 std::string pictureProgram() {
@@ -48,18 +51,21 @@ class GuardStartup final : public vorel::StartupHost {
     explicit GuardStartup(char** argv) : argv_(argv) {}
 
     int runSaver() override {
+        // Decided once, at the start: nothing written to the settings afterwards changes this
+        // run. The question is asked now and answered while the screen is photographed.
+        vorel::guard::ProtectionQuery query;
         vorel::guard::GuardOptions options;
-        // Decided once, here: nothing written to the settings afterwards changes this run.
-        options.protectedRun = vorel::guard::isProtectedBy(vorel::guard::readDesktopLockSetting());
+        options.protection = [&query] {
+            bool failed = false;
+            const bool on = query.answer(kProtectionTimeoutMs, failed);
+            if (failed)
+                std::fprintf(stderr,
+                             "vorel-screensaver: cannot read the lock setting, so the saver "
+                             "locks to be safe\n");
+            return on;
+        };
         options.pictureProgram = pictureProgram();
         options.checkTimeout = checkTimeout();
-        if (options.protectedRun && options.pictureProgram.empty()) {
-            std::fprintf(stderr,
-                         "vorel-screensaver: cannot find %s, which asks for the password: "
-                         "password protection is on, so the saver does not start\n",
-                         VOREL_PICTURE_PROGRAM);
-            return 1;
-        }
         return vorel::guard::runGuard(options);
     }
     int runSettings() override { return handOver(); }

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# How fast the Linux saver covers the screen and holds the input, and how much memory its two
+# processes take, on virtual screens of 1920x1080 and 3840x2160 showing the sample desktop.
+# Usage: bench/lock_startup.sh [RUNS]   (after building the linux preset; default 5 runs)
+# Prints each run on stderr and the median of the runs for each size on stdout. Not a test: it passes whatever it measures.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build=${VOREL_BUILD_DIR:-build/linux}
+runs=${1:-5}
+source tests/e2e/lib.sh
+work=$(mktemp -d /tmp/vorel-bench-lock.XXXXXX)
+trap 'vorel_e2e_stop_xvfb; rm -rf "$work"' EXIT
+# Unprotected, with the program's own settings: a whole-screen mode at its usual pace.
+export XDG_CONFIG_HOME="$work/config" HOME="$work/home"
+mkdir -p "$HOME"
+vorel_e2e_write_settings "$XDG_CONFIG_HOME" 2 1 20 1000
+
+for size in 1920x1080 3840x2160; do
+    vorel_e2e_start_xvfb 87 "$size" || exit 1
+    "$build/tools/vorel-sample-desktop" "${size%x*}" "${size#*x}" "$work/sample.png"
+    vorel_e2e_show_desktop "$work/sample.png" || exit 1
+    for i in $(seq 1 "$runs"); do
+        "$build/bench/vorel-lock-timing" "$build/vorel-screensaver" 2>/dev/null
+        # An idle server each time: the desktop behind has repainted what the saver covered.
+        sleep 2
+    done >"$work/runs.txt"
+    vorel_e2e_stop_xvfb
+    sleep 0.5
+    cat "$work/runs.txt" >&2
+    line="$size:"
+    for key in covered_and_held_ms guard_peak_kib picture_peak_kib total_peak_mib; do
+        median=$(grep -o "$key=[0-9.-]*" "$work/runs.txt" | cut -d= -f2 | sort -n |
+            awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+        line+=" $key=$median"
+    done
+    echo "$line (median of $runs runs)"
+done
