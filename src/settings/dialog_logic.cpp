@@ -115,19 +115,13 @@ SettingsFields SettingsToControls(const Settings& settings) {
     return fields;
 }
 
-namespace {
-// A double beyond the float range has no float value; keep it at the largest finite one.
-float toSingle(double value) {
-    constexpr double kMax = std::numeric_limits<float>::max();
-    return static_cast<float>(std::clamp(value, -kMax, kMax));
-}
-}  // namespace
-
 void ControlsToSettings(const SettingsFields& fields, Settings& settings) {
     if (fields.modeIndex >= 0 && fields.modeIndex < int(kModeNames.size()))
         settings.mode = static_cast<std::int16_t>(fields.modeIndex);
-    settings.speed = toSingle(numericValue(fields.speed));
-    settings.maxDevPerc = toSingle(numericValue(fields.maxDevPerc));
+    // Beyond what the file can hold the value would be cut there anyway when saved; keeping it
+    // within that range here means no part of the program ever sees another.
+    settings.speed = percentAFileCanHold(numericValue(fields.speed));
+    settings.maxDevPerc = percentAFileCanHold(numericValue(fields.maxDevPerc));
     settings.refreshInterval = intervalFromText(fields.interval);
 }
 

@@ -267,13 +267,21 @@ TEST(SettingsFields, OkTakesTheTypedTextsAsTheyStand) {
     EXPECT_EQ(s, (Settings{kDarkenRandom, 0.0f, 0.0f, 32767}));
 }
 
-TEST(SettingsFields, HugeTextsStayWithinTheSingleRange) {
-    Settings s{};
+// Beyond what the file can hold a percentage would be cut there when saved; OK keeps it at that
+// limit already, so the pass never sees a value that no file can hold.
+TEST(SettingsFields, HugeTextsStayWithinWhatTheFileCanHold) {
     const std::string huge(60, '9');
-    ControlsToSettings(SettingsFields{0, huge, huge, "1"}, s);
-    EXPECT_TRUE(std::isfinite(s.speed));
-    EXPECT_TRUE(std::isfinite(s.maxDevPerc));
-    EXPECT_GT(s.speed, 1e38f);
+    for (const std::string& text : {huge, std::string("400"), std::string("327.675")}) {
+        Settings s{};
+        ControlsToSettings(SettingsFields{0, text, text, "1"}, s);
+        EXPECT_EQ(s.speed, kHighestPercent) << text;
+        EXPECT_EQ(s.maxDevPerc, kHighestPercent) << text;
+        EXPECT_TRUE(fileCanHold(s)) << text;
+    }
+    Settings s{};
+    ControlsToSettings(SettingsFields{0, "327.67", "-" + huge, "1"}, s);
+    EXPECT_EQ(s.speed, kLowestPercent);
+    EXPECT_EQ(s.maxDevPerc, 327.67f);
 }
 
 TEST(ApplyDefaults, ResetsTheThreeTextsButNotTheMode) {
