@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs what the tests need (Debian, as root or through sudo), builds every preset and runs
-# every test: the Linux build, the Linux build under the sanitizers, and the Windows build under
-# Wine. Usage: ./test.sh [linux|linux-asan|windows]...   (default: all three)
+# every test: the Linux build, the Linux build under the sanitizers, the Windows build under
+# Wine, and a short bounded run of each fuzz target.
+# Usage: ./test.sh [linux|linux-asan|windows|fuzz]...   (default: all four)
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
 vorel_install_deps test
 
 presets=("$@")
-[ ${#presets[@]} -gt 0 ] || presets=(windows linux linux-asan)
+[ ${#presets[@]} -gt 0 ] || presets=(windows linux linux-asan fuzz)
 jobs=$(nproc)
 status=0
 

@@ -5,7 +5,8 @@ VOREL_BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxcb1-
 VOREL_RUN_PACKAGES=(xvfb xdotool imagemagick x11-utils)
 VOREL_TEST_PACKAGES=(libpam-wrapper libglib2.0-bin gsettings-desktop-schemas dconf-cli
   dconf-gsettings-backend x11-xserver-utils x11-xkb-utils googletest
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine)
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine
+  clang libclang-rt-dev)  # the fuzz preset: clang alone lacks libFuzzer and the sanitizer runtimes
 
 # vorel_install_deps run|test: installs whichever of the packages are missing.
 vorel_install_deps() {

@@ -1,6 +1,7 @@
 #include "engine/aging_image.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/rounding.h"
@@ -141,10 +142,14 @@ bool AgingImage::passWholeUniform(float delta, float maxDev) {
 }
 
 void AgingImage::Lighten(int x, int y, double r, int Sign, const Settings& settings) {
+    assert(fileCanHold(settings));
+    assert(std::abs(r) <= kMaxScreenSide && std::abs(x) <= kMaxScreenSide &&
+           std::abs(y) <= kMaxScreenSide);
     const float delta = settings.speed * static_cast<float>(Sign);
     const float maxDev = settings.maxDevPerc;
     const int w = width();
     const int h = height();
+    if (w == 0 || h == 0) return;  // no pixels: a row of the pass would have none to start from
     Rect touched;
     auto note = [&touched](int row, int from, int to) {
         touched = unite(touched, Rect{from, row, to, row + 1});

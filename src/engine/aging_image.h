@@ -20,6 +20,9 @@ class AgingImage {
 
     // The pass: a disc of radius r round (x, y), or every pixel in the whole-screen modes.
     // Reads mode, speed and maxDevPerc from the settings at every call.
+    // Requires: fileCanHold(settings); r finite; |x|, |y| and |r| at most kMaxScreenSide; a
+    // surface whose sides are within 0..kMaxScreenSide. SaverRun ensures the first and the last,
+    // the lights the rest.
     void Lighten(int x, int y, double r, int Sign, const Settings& settings);
 
     float deviation(int x, int y) const {

@@ -1,6 +1,7 @@
 #pragma once
 // A light: wanders over the screen and, once per tick, moves, changes its radius and calls the
 // pass at its new place.
+#include "engine/pixel_surface.h"
 #include "engine/randomness.h"
 
 namespace vorel {
@@ -13,6 +14,8 @@ class LightTarget {
 };
 
 // What a light reads of the world: the screen size, the mode, the generator and the pass.
+// Requires sides within 0..kMaxScreenSide, as SaverRun hands them; a light then stays within
+// maxSpeed of the screen and calls the pass with a radius of at most maxR.
 struct LightWorld {
     int pixelScreenWidth = 0;
     int pixelScreenHeight = 0;

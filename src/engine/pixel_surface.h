@@ -26,6 +26,10 @@ inline Rect unite(const Rect& a, const Rect& b) {
             std::max(a.bottom, b.bottom)};
 }
 
+// The largest screen side the core takes: X11 and Windows coordinates are 16-bit signed, so no
+// display is wider or taller, and every sum of a coordinate and a radius stays exact in an int.
+inline constexpr int kMaxScreenSide = 32767;
+
 struct PixelSurface {
     std::uint32_t* bits = nullptr;
     int width = 0;
@@ -35,6 +39,14 @@ struct PixelSurface {
     std::uint32_t* row(int y) const { return bits + static_cast<std::ptrdiff_t>(y) * stride; }
     std::uint32_t pixel(int x, int y) const { return row(y)[x]; }
 };
+
+// The part of a surface that the core takes: each side within 0..kMaxScreenSide (a side below 0
+// is 0, and a surface with no pixels is aged as nothing at all).
+inline PixelSurface withinScreenLimits(PixelSurface surface) {
+    surface.width = std::clamp(surface.width, 0, kMaxScreenSide);
+    surface.height = std::clamp(surface.height, 0, kMaxScreenSide);
+    return surface;
+}
 
 constexpr std::uint32_t packRgb(int red, int green, int blue) {
     return (static_cast<std::uint32_t>(red) << 16) | (static_cast<std::uint32_t>(green) << 8) |

@@ -1,5 +1,6 @@
 #pragma once
 // The program's one rule for turning a floating value into an integer.
+#include <cassert>
 #include <cmath>
 
 namespace vorel {
@@ -15,8 +16,17 @@ inline double roundHalfEvenSmall(double v) {
     return (v + kShift) - kShift;
 }
 
-inline int roundToInt(double v) { return static_cast<int>(std::nearbyint(v)); }
+// Both require a value whose result fits an int: a NaN, an infinity or a value beyond the int
+// range has no int, and converting it is undefined. Callers keep to that by what they take in
+// (settings a file can hold, sides of at most kMaxScreenSide), so these do not test for it.
+inline int roundToInt(double v) {
+    assert(v >= -2147483648.5 && v < 2147483647.5);
+    return static_cast<int>(std::nearbyint(v));
+}
 
-inline int floorToInt(double v) { return static_cast<int>(std::floor(v)); }
+inline int floorToInt(double v) {
+    assert(v >= -2147483648.0 && v < 2147483648.0);
+    return static_cast<int>(std::floor(v));
+}
 
 }  // namespace vorel

@@ -5,9 +5,11 @@
 namespace vorel {
 
 SaverRun::SaverRun(const Settings& settings, PixelSurface surface, Randomness& random)
-    : settings_(settings), image_(surface), random_(random) {
-    const int lightCount = isWholeScreenMode(settings.mode) ? 1 : 8;
-    LightWorld world{image_.width(), image_.height(), settings.mode, random_, *this};
+    : settings_(settingsAFileCanHold(settings)),
+      image_(withinScreenLimits(surface)),
+      random_(random) {
+    const int lightCount = isWholeScreenMode(settings_.mode) ? 1 : 8;
+    LightWorld world{image_.width(), image_.height(), settings_.mode, random_, *this};
     const LightCore lightFactory;
     lights_.reserve(lightCount);
     for (int i = 0; i < lightCount; ++i) lights_.push_back(lightFactory.createLightCore(world));

@@ -23,7 +23,9 @@ class SaverHost {
 class SaverRun final : private LightTarget {
   public:
     // The surface holds the photograph; the run ages it in place. Lights are created here, in
-    // index order: one in the whole-screen modes, eight otherwise.
+    // index order: one in the whole-screen modes, eight otherwise. The settings and the screen
+    // size enter the core here, and are brought within what the pass requires: percentages that
+    // a file can hold, sides within 0..kMaxScreenSide.
     SaverRun(const Settings& settings, PixelSurface surface, Randomness& random);
 
     int pixelScreenWidth() const { return image_.width(); }
@@ -49,7 +51,7 @@ class SaverRun final : private LightTarget {
   private:
     void Lighten(int x, int y, double r, int Sign) override;
 
-    const Settings& settings_;
+    const Settings settings_;
     AgingImage image_;
     Randomness& random_;
     std::vector<LightCore> lights_;

@@ -7,12 +7,15 @@
 #include <system_error>
 
 #include "engine/rounding.h"
+#include "settings/decimal_text.h"
 
 namespace vorel {
 namespace {
 
-// Blanks are skipped anywhere in a number, as the old Val did: spaces, tabs and line breaks.
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Blanks are skipped anywhere in a number. Only spaces: tabs, line breaks and every other control
+// character are discarded by the filter, so a text holding one was not typed, and such a
+// character ends the number like any other that cannot be part of one.
+bool isBlank(char c) { return c == ' '; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -23,7 +26,8 @@ constexpr char kDefaultIntervalText[] = "1000";
 }  // namespace
 
 double numericValue(std::string_view text) {
-    std::string number;  // sign, digits and at most one point, blanks removed
+    std::string digits;  // digits and at most one point, blanks removed
+    bool negative = false;
     bool seenSign = false;
     bool seenDigitOrPoint = false;
     bool seenPoint = false;
@@ -31,55 +35,57 @@ double numericValue(std::string_view text) {
         if (isBlank(c)) continue;
         if ((c == '-' || c == '+') && !seenSign && !seenDigitOrPoint) {
             seenSign = true;
-            if (c == '-') number += c;
+            negative = c == '-';
             continue;
         }
         if (isDigit(c)) {
             seenDigitOrPoint = true;
-            number += c;
+            digits += c;
             continue;
         }
         if (c == '.' && !seenPoint) {
             seenPoint = seenDigitOrPoint = true;
-            number += c;
+            digits += c;
             continue;
         }
         break;  // anything else, a second point included, ends the number
     }
-    const bool negative = !number.empty() && number.front() == '-';
-    std::string_view digits(number);
-    if (negative) digits.remove_prefix(1);
-    if (digits.find_first_of("0123456789") == std::string_view::npos) return 0.0;
-
-    double value = 0.0;
-    // from_chars ignores the locale, so a German desktop still reads "2.5" as two and a half.
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    (void)end;
-    if (error == std::errc::result_out_of_range) {
-        // Hundreds of digits: too large for a double, or a fraction too small for one.
-        const std::size_t point = digits.find('.');
-        const std::string_view whole = digits.substr(0, point);
-        const bool tiny = whole.find_first_not_of('0') == std::string_view::npos;
-        value = tiny ? 0.0 : std::numeric_limits<double>::max();
-    }
+    // Hundreds of digits stay a huge finite value rather than infinity.
+    const double value =
+        std::min(unsignedDecimalValue(digits).value_or(0.0), std::numeric_limits<double>::max());
     return negative ? -value : value;
 }
 
 std::string percentText(float value) {
     if (value == 0.0f || !std::isfinite(value)) return "0";
+    // Seven significant digits, rounded once from the single; to_chars writes a point whatever
+    // the locale.
     char buffer[32];
-    // Seven significant digits, trailing zeros dropped, exponent form only for very large or very
-    // small values; to_chars writes a point whatever the locale.
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
-    std::string text(buffer, result.ptr);
-    const bool negative = text.front() == '-';
-    const std::size_t digitsAt = negative ? 1 : 0;
-    // No zero before the point: "0.5" is shown as ".5".
-    if (text.size() > digitsAt + 1 && text[digitsAt] == '0' && text[digitsAt + 1] == '.')
-        text.erase(digitsAt, 1);
-    const std::size_t exponent = text.find('e');
-    if (exponent != std::string::npos) text[exponent] = 'E';
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 6);
+    std::string_view scientific(buffer, written.ptr);  // [-]d.dddddde[+-]x
+    const bool negative = scientific.front() == '-';
+    if (negative) scientific.remove_prefix(1);
+    const std::size_t e = scientific.find('e');
+    std::string digits = std::string(1, scientific[0]) + std::string(scientific.substr(2, e - 2));
+    std::string_view exponentText = scientific.substr(e + 1);
+    if (exponentText.front() == '+') exponentText.remove_prefix(1);
+    int exponent = 0;
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+    digits.erase(digits.find_last_not_of('0') + 1);
+
+    // Always positional, never an exponent: every text the dialog shows is one that a person
+    // could type (digits and a point), and it reads back as the value shown. No zero before the
+    // point: 0.5 is shown as ".5".
+    const int wholeDigits = exponent + 1;
+    std::string text = negative ? "-" : "";
+    if (wholeDigits <= 0) {
+        text += '.' + std::string(static_cast<std::size_t>(-wholeDigits), '0') + digits;
+    } else if (static_cast<std::size_t>(wholeDigits) >= digits.size()) {
+        text += digits + std::string(wholeDigits - digits.size(), '0');
+    } else {
+        text += digits.substr(0, wholeDigits) + '.' + digits.substr(wholeDigits);
+    }
     return text;
 }
 
@@ -109,19 +115,13 @@ SettingsFields SettingsToControls(const Settings& settings) {
     return fields;
 }
 
-namespace {
-// A double beyond the float range has no float value; keep it at the largest finite one.
-float toSingle(double value) {
-    constexpr double kMax = std::numeric_limits<float>::max();
-    return static_cast<float>(std::clamp(value, -kMax, kMax));
-}
-}  // namespace
-
 void ControlsToSettings(const SettingsFields& fields, Settings& settings) {
     if (fields.modeIndex >= 0 && fields.modeIndex < int(kModeNames.size()))
         settings.mode = static_cast<std::int16_t>(fields.modeIndex);
-    settings.speed = toSingle(numericValue(fields.speed));
-    settings.maxDevPerc = toSingle(numericValue(fields.maxDevPerc));
+    // Beyond what the file can hold the value would be cut there anyway when saved; keeping it
+    // within that range here means no part of the program ever sees another.
+    settings.speed = percentAFileCanHold(numericValue(fields.speed));
+    settings.maxDevPerc = percentAFileCanHold(numericValue(fields.maxDevPerc));
     settings.refreshInterval = intervalFromText(fields.interval);
 }
 

@@ -11,12 +11,13 @@
 
 namespace vorel {
 
-// Longest leading decimal number, blanks ignored; empty or non-numeric text is 0; a second point
-// ends the number.
+// Longest leading decimal number, blanks (spaces) ignored; empty or non-numeric text is 0; a second
+// point, an exponent or a control character ends the number.
 double numericValue(std::string_view text);
 
 // The text shown for a percentage: no sign position, a point whatever the locale, no zero before
-// the point, at most seven significant digits (2.5, .5, 20, .33).
+// the point, at most seven significant digits, never an exponent (2.5, .5, 20, .33, 12345680,
+// .00001): a text that a person could type, and that reads back as the value shown.
 std::string percentText(float value);
 
 // True when a typed character may reach a text box: "0".."9", "." and backspace (8).

@@ -6,12 +6,11 @@
 #include <system_error>
 
 #include "engine/rounding.h"
+#include "settings/decimal_text.h"
 
 namespace vorel {
 
 namespace {
-
-constexpr std::size_t kMaxFileBytes = 64 * 1024;  // four short lines; anything longer is not ours
 
 // The stored hundredths, floor(v * 100 + 0.5), with v * 100 taken in single precision as the
 // value itself is single. Kept within the 16-bit range: a larger number would make the next load
@@ -53,29 +52,19 @@ class FieldReader {
   private:
     static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-    // A decimal number, optionally signed and with a fraction, rounded half to even.
+    // A decimal number, optionally signed and with a fraction: the nearest double, then rounded
+    // half to even into 16 bits, the conversion a 16-bit read performs.
     static std::optional<std::int16_t> toInt16(std::string_view field) {
-        std::size_t i = 0;
         bool negative = false;
-        if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
-        double value = 0;
-        bool digits = false;
-        for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
-            value = value * 10 + (field[i] - '0');
-            digits = true;
+        if (!field.empty() && (field.front() == '+' || field.front() == '-')) {
+            negative = field.front() == '-';
+            field.remove_prefix(1);
         }
-        if (i < field.size() && field[i] == '.') {
-            double scale = 0.1;
-            for (++i; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
-                value += (field[i] - '0') * scale;
-                scale /= 10;
-                digits = true;
-            }
-        }
-        if (!digits || i != field.size()) return std::nullopt;
-        const double rounded = roundHalfEven(negative ? -value : value);
-        if (rounded < std::numeric_limits<std::int16_t>::min() ||
-            rounded > std::numeric_limits<std::int16_t>::max())
+        const std::optional<double> value = unsignedDecimalValue(field);
+        if (!value) return std::nullopt;
+        const double rounded = roundHalfEven(negative ? -*value : *value);
+        if (!(rounded >= std::numeric_limits<std::int16_t>::min() &&
+              rounded <= std::numeric_limits<std::int16_t>::max()))
             return std::nullopt;
         return static_cast<std::int16_t>(rounded);
     }
@@ -100,6 +89,7 @@ std::string formatSettingsFile(const Settings& settings) {
 }
 
 std::optional<Settings> parseSettingsFile(std::string_view text) {
+    if (text.size() > kMaxSettingsFileBytes) return std::nullopt;
     FieldReader reader(text);
     const auto mode = reader.next16();
     const auto speed = reader.next16();
@@ -117,7 +107,9 @@ std::optional<Settings> parseSettingsFile(std::string_view text) {
 Settings LoadSettings(const std::filesystem::path& folder) {
     std::ifstream in(settingsPath(folder), std::ios::binary);
     if (!in) return Settings{};
-    std::string text(kMaxFileBytes, '\0');
+    // One byte more than a file of ours can have, so that a longer one is seen as such and
+    // refused, never read as the shorter numbers that a cut would leave.
+    std::string text(kMaxSettingsFileBytes + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
     return parseSettingsFile(text).value_or(Settings{});

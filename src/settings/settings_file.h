@@ -1,5 +1,6 @@
 #pragma once
 // The four-line settings file, byte-identical on both systems.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,9 +21,12 @@ class MessageSink {
     virtual void showCriticalError(std::string_view text, std::string_view title) = 0;
 };
 
+// Four short lines; a longer file is not ours.
+inline constexpr std::size_t kMaxSettingsFileBytes = 64 * 1024;
+
 std::string formatSettingsFile(const Settings& settings);
 // nullopt on any read error: fewer than four numbers, a field that is not a number, a number
-// outside the 16-bit range.
+// outside the 16-bit range, a text longer than kMaxSettingsFileBytes.
 std::optional<Settings> parseSettingsFile(std::string_view text);
 
 // Reads <folder>/Vorel_Screensaver_Config.cfg; any error gives all four defaults.

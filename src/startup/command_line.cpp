@@ -28,7 +28,11 @@ StartupRun chooseRun(std::string_view commandLine) {
 std::optional<std::int32_t> parentWindowFromCommandLine(std::string_view commandLine) {
     if (commandLine.size() < 3) return std::nullopt;
     std::string_view tail = trimmed(commandLine.substr(3), " \t");
-    if (!tail.empty() && tail.front() == '+') tail.remove_prefix(1);
+    // One sign at most: from_chars takes a minus itself, so after a plus only digits may follow.
+    if (!tail.empty() && tail.front() == '+') {
+        tail.remove_prefix(1);
+        if (tail.empty() || tail.front() < '0' || tail.front() > '9') return std::nullopt;
+    }
     if (tail.empty()) return std::nullopt;
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(tail.data(), tail.data() + tail.size(), value);

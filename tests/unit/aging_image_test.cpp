@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace vorel {
@@ -175,6 +176,18 @@ TEST(Lighten, WholeScreenPassesKeepEachPixelsOwnDeviation) {
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 90; ++x)
             ASSERT_EQ(ts.surface.pixel(x, y), expectedPixel(image, x, y)) << x << "," << y;
+}
+
+// A screen without pixels: neither a disc nor a whole-screen pass has a row to start from.
+TEST(Lighten, AScreenWithoutPixelsIsLeftAlone) {
+    for (auto [w, h] : {std::pair{0, 5}, std::pair{5, 0}, std::pair{0, 0}}) {
+        std::vector<std::uint32_t> none;
+        AgingImage image(PixelSurface{none.data(), w, h, w});
+        image.Lighten(0, 0, 16, -1, discSettings());
+        image.Lighten(0, 0, 16, -1, discSettings(1, 20, kDarkenScreen));
+        image.Lighten(0, 0, 16, +1, discSettings(1, 20, kLightenScreen));
+        EXPECT_TRUE(image.changed().empty()) << w << "x" << h;
+    }
 }
 
 TEST(Lighten, ReportsOnlyWhatChanged) {

@@ -41,11 +41,15 @@ TEST(ParentWindow, TakesTheNumberAfterTheFirstThreeCharacters) {
     EXPECT_EQ(parentWindowFromCommandLine("/A  77 "), 77);
     EXPECT_EQ(parentWindowFromCommandLine("/a -5"), -5);
     EXPECT_EQ(parentWindowFromCommandLine("/a 2147483647"), 2147483647);
+    EXPECT_EQ(parentWindowFromCommandLine("/a -2147483648"), -2147483648);
+    EXPECT_EQ(parentWindowFromCommandLine("/a +42"), 42);
 }
 
 TEST(ParentWindow, NoNumberMeansNoParent) {
     for (const char* line :
-         {"/a", "/a ", "/a    ", "/a abc", "/a 12x", "/a 2147483648", "/a 1 2", ""})
+         {"/a", "/a ", "/a    ", "/a abc", "/a 12x", "/a 2147483648", "/a 1 2", "",
+          // A sign followed by another sign is not a number.
+          "/a +-2147483648", "/a +-5", "/a ++5", "/a -+5", "/a --5", "/a +", "/a + 5"})
         EXPECT_EQ(parentWindowFromCommandLine(line), std::nullopt) << '"' << line << '"';
 }
 

@@ -20,11 +20,46 @@ struct ValueCase {
 
 TEST(NumericValue, ReadsTheLongestLeadingDecimalNumber) {
     const ValueCase cases[] = {
-        {" 1 2", 12.0},  {"1.2.3", 1.2}, {"", 0.0},      {"abc", 0.0},       {".5", 0.5},
-        {"12abc", 12.0}, {"20", 20.0},   {"   ", 0.0},   {".", 0.0},         {"..5", 0.0},
-        {"1 . 5", 1.5},  {"-2.5", -2.5}, {" - 3", -3.0}, {"+7", 7.0},        {"-", 0.0},
-        {"--5", 0.0},    {"1-2", 1.0},   {"150", 150.0}, {"007", 7.0},       {"5.", 5.0},
-        {"1\t0", 10.0},  {"12,5", 12.0}, {"3x.5", 3.0},  {"100.25", 100.25},
+        {" 1 2", 12.0},
+        {"1.2.3", 1.2},
+        {"", 0.0},
+        {"abc", 0.0},
+        {".5", 0.5},
+        {"12abc", 12.0},
+        {"20", 20.0},
+        {"   ", 0.0},
+        {".", 0.0},
+        {"..5", 0.0},
+        {"1 . 5", 1.5},
+        {"-2.5", -2.5},
+        {" - 3", -3.0},
+        {"+7", 7.0},
+        {"-", 0.0},
+        {"--5", 0.0},
+        {"1-2", 1.0},
+        {"150", 150.0},
+        {"007", 7.0},
+        {"5.", 5.0},
+        {"12,5", 12.0},
+        {"3x.5", 3.0},
+        {"100.25", 100.25},
+        // Only spaces are blanks: a control character, which the filter never lets through,
+        // ends the number like a letter does.
+        {"1\t0", 1.0},
+        {"1\r\n0", 1.0},
+        {"\x01\x01"
+         "abcd",
+         0.0},
+        {"2\x01"
+         "5",
+         2.0},
+        // Nor is an exponent part of a number.
+        {"1.234568E+07", 1.234568},
+        {"1E-05", 1.0},
+        {"2e3", 2.0},
+        // Read once to the nearest double, not digit by digit.
+        {"10.4999999999999999900", 10.5},
+        {"0.1", 0.1},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(numericValue(c.text), c.expected) << c.text;
 }
@@ -60,11 +95,15 @@ TEST(PercentText, ShowsAtMostSevenSignificantDigitsWithoutLeadingZero) {
         {123.4567f, "123.4567"},
         {327.67f, "327.67"},
         {1234567.0f, "1234567"},
-        {12345678.0f, "1.234568E+07"},
+        // Never an exponent, which a person could not type and the reader would cut short.
+        {12345678.0f, "12345680"},
         {0.0001f, ".0001"},
-        {0.00001f, "1E-05"},
+        {0.00001f, ".00001"},
+        {1.5e-10f, ".00000000015"},
+        {3.4028235e38f, "340282300000000000000000000000000000000"},
         {-2.5f, "-2.5"},
         {-0.5f, "-.5"},
+        {-1e-5f, "-.00001"},
     };
     for (const auto& c : cases) EXPECT_EQ(percentText(c.value), c.expected) << c.value;
 }
@@ -107,6 +146,17 @@ TEST(PercentText, IgnoresTheProcessLocale) {
 TEST(PercentText, ReadsBackToTheSameSingle) {
     for (float v : {0.01f, 0.13f, 0.33f, 1.0f, 2.5f, 19.99f, 20.0f, 99.99f, 100.0f, 327.67f})
         EXPECT_EQ(static_cast<float>(numericValue(percentText(v))), v) << v;
+}
+
+// What the dialog shows is read back, through the single the settings hold, as the same text:
+// showing a value and pressing OK does not change it.
+TEST(PercentText, AShownTextReadsBackAsTheSameText) {
+    for (float v : {0.01f, 0.33f, 2.5f, 327.67f, -327.68f, 1.0f / 3, 1e-5f, 1.5e-10f, 12345678.0f,
+                    8.589973e9f, 3.4028235e38f, 1.4e-45f, -6.02e23f}) {
+        const std::string shown = percentText(v);
+        EXPECT_EQ(shown.find_first_not_of("-.0123456789"), std::string::npos) << shown;
+        EXPECT_EQ(percentText(static_cast<float>(numericValue(shown))), shown) << v;
+    }
 }
 
 TEST(PercentText, NonFiniteShowsZero) {
@@ -217,13 +267,21 @@ TEST(SettingsFields, OkTakesTheTypedTextsAsTheyStand) {
     EXPECT_EQ(s, (Settings{kDarkenRandom, 0.0f, 0.0f, 32767}));
 }
 
-TEST(SettingsFields, HugeTextsStayWithinTheSingleRange) {
-    Settings s{};
+// Beyond what the file can hold a percentage would be cut there when saved; OK keeps it at that
+// limit already, so the pass never sees a value that no file can hold.
+TEST(SettingsFields, HugeTextsStayWithinWhatTheFileCanHold) {
     const std::string huge(60, '9');
-    ControlsToSettings(SettingsFields{0, huge, huge, "1"}, s);
-    EXPECT_TRUE(std::isfinite(s.speed));
-    EXPECT_TRUE(std::isfinite(s.maxDevPerc));
-    EXPECT_GT(s.speed, 1e38f);
+    for (const std::string& text : {huge, std::string("400"), std::string("327.675")}) {
+        Settings s{};
+        ControlsToSettings(SettingsFields{0, text, text, "1"}, s);
+        EXPECT_EQ(s.speed, kHighestPercent) << text;
+        EXPECT_EQ(s.maxDevPerc, kHighestPercent) << text;
+        EXPECT_TRUE(fileCanHold(s)) << text;
+    }
+    Settings s{};
+    ControlsToSettings(SettingsFields{0, "327.67", "-" + huge, "1"}, s);
+    EXPECT_EQ(s.speed, kLowestPercent);
+    EXPECT_EQ(s.maxDevPerc, 327.67f);
 }
 
 TEST(ApplyDefaults, ResetsTheThreeTextsButNotTheMode) {

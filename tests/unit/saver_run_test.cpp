@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scripted_random.h"
@@ -121,6 +124,65 @@ TEST(SaverRun, IntervalOfZeroOrLessMeansNoTicks) {
     }
     const Settings s = withMode(0, 1);
     EXPECT_TRUE(SaverRun(s, screen.surface, random).ticks());
+}
+
+// The settings enter the pass here: a value that no file can hold (a front end's mistake) is
+// brought within the file's range, never handed to the pass's integer conversions.
+TEST(SaverRun, TakesSettingsAsAFileCanHoldThem) {
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float speed, maxDevPerc;
+        float expectedDeviation;  // of every pixel after one darkening whole-screen pass
+    } cases[] = {
+        {nan, 20.0f, 0.0f},                // no speed at all
+        {inf, 20.0f, -20.0f},              //
+        {1e30f, 1e30f, -kHighestPercent},  // beyond any file
+        {-inf, 5.0f, 5.0f},                // -327.68 times Sign -1
+        {10.0f, nan, 0.0f},                // a maximum of 0
+        {10.0f, -inf, -kLowestPercent},    // a negative maximum
+        {std::numeric_limits<float>::max(), -inf, -kLowestPercent},
+    };
+    for (const Case& c : cases) {
+        Screen screen(64, 48);
+        ScriptedRandom random;
+        for (int i = 0; i < 7; ++i) random.push({0.5f});
+        Settings settings = withMode(kDarkenScreen);
+        settings.speed = c.speed;
+        settings.maxDevPerc = c.maxDevPerc;
+        SaverRun run(settings, screen.surface, random);
+        RecordingHost host;
+        run.StepLights(host);
+        EXPECT_EQ(random.left(), 0u);
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{63, 47}})
+            EXPECT_EQ(run.image().deviation(x, y), c.expectedDeviation)
+                << "speed " << c.speed << " max " << c.maxDevPerc;
+    }
+}
+
+// A capture with no pixels, or wider than any screen, is taken as what the pass can age.
+TEST(SaverRun, TakesScreenSidesWithinTheLimits) {
+    for (int mode : {kFingerprints, kBurning, kDarkenScreen}) {
+        for (auto [w, h] : {std::pair{0, 5}, std::pair{5, 0}, std::pair{-3, 4}}) {
+            std::vector<std::uint32_t> pixels(64, packRgb(1, 2, 3));
+            ScriptedRandom random;
+            for (int i = 0; i < 400; ++i) random.push({0.5f});
+            const Settings settings = withMode(mode);
+            SaverRun run(settings, PixelSurface{pixels.data(), w, h, 8}, random);
+            EXPECT_EQ(run.pixelScreenWidth(), std::max(w, 0));
+            RecordingHost host;
+            for (int tick = 0; tick < 3; ++tick) run.StepLights(host);
+            EXPECT_TRUE(host.presented.empty()) << mode << " " << w << "x" << h;
+            for (std::uint32_t p : pixels) EXPECT_EQ(p, packRgb(1, 2, 3));
+        }
+    }
+    std::vector<std::uint32_t> wide(40000, packRgb(1, 2, 3));
+    ScriptedRandom random;
+    for (int i = 0; i < 8; ++i) random.push({0.999f, 0.5f, 0.5f, 0.5f});
+    const Settings settings = withMode(kFingerprints);
+    SaverRun run(settings, PixelSurface{wide.data(), 40000, 1, 40000}, random);
+    EXPECT_EQ(run.pixelScreenWidth(), kMaxScreenSide);
+    EXPECT_LE(run.lights()[0].left, kMaxScreenSide);
 }
 
 TEST(SaverRun, MouseMoveRule) {

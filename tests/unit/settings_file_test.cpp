@@ -54,13 +54,52 @@ TEST(SettingsFile, ReadsFieldByFieldWhateverTheLayout) {
     }
 }
 
+// A field is read as the nearest double and then rounded half to even into 16 bits; summing the
+// digits one by one would drift across the half.
+TEST(SettingsFile, ReadsAFieldAsItsNearestDoubleThenRoundsHalfToEven) {
+    struct Case {
+        const char* speedField;
+        float speed;
+    } cases[] = {
+        {"10.4999999999999999900", 0.10f},      // nearest double 10.5, to even: 10
+        {"0401.4999999999999999999", 4.02f},    // nearest double 401.5, to even: 402
+        {"10.49999999999999", 0.10f},           // below the half even as a double
+        {"11.5", 0.12f},                        // a true half goes to the even neighbour
+        {"-11.5", -0.12f},                      //
+        {"5.", 0.05f},                          //
+        {".5", 0.0f},                           //
+        {"-0.4", 0.0f},                         //
+        {"32767.4999999999", 327.67f},          // still below the half as a double
+        {"-32768.4999999999999999", -327.68f},  // nearest double -32768.5, to even: -32768
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("6 ") + c.speedField + " 2000 1000";
+        const auto parsed = parseSettingsFile(text);
+        ASSERT_TRUE(parsed.has_value()) << text;
+        EXPECT_EQ(parsed->speed, c.speed) << text;
+    }
+    // Nearest double 32767.5, which rounds to 32768: outside the 16-bit range.
+    EXPECT_EQ(parseSettingsFile("6 100 2000 32767.4999999999999999"), std::nullopt);
+}
+
 TEST(SettingsFile, AnyReadErrorRejectsTheWholeFile) {
     for (const char* text :
          {"", "6\r\n100\r\n2000\r\n",  // three numbers
           "6 100 2000 32768", "6 100 -32769 1000", "6 1e2 2000 1000", "x 100 2000 1000",
-          "6 100 2000 abc", "6,,100,2000,1000", "6 100 - 1000", "6 100 2000 10x"}) {
+          "6 100 2000 abc", "6,,100,2000,1000", "6 100 - 1000", "6 100 2000 10x",
+          "6 +-100 2000 1000", "6 -+100 2000 1000", "6 100 2000 1.0.0", "6 . 2000 1000"}) {
         EXPECT_EQ(parseSettingsFile(text), std::nullopt) << '"' << text << '"';
     }
+}
+
+// The file is four short lines. A longer one is not ours: cutting it at the limit could leave a
+// number straddling the cut, read as a shorter number.
+TEST(SettingsFile, ATextLongerThanTheLimitIsAReadError) {
+    const std::string numbers = "3 250 3000 20";
+    const std::string atLimit = std::string(kMaxSettingsFileBytes - numbers.size(), ' ') + numbers;
+    EXPECT_EQ(parseSettingsFile(atLimit), (Settings{3, 2.5f, 30.0f, 20}));
+    EXPECT_EQ(parseSettingsFile(atLimit + " "), std::nullopt);
+    EXPECT_EQ(parseSettingsFile(atLimit + "00"), std::nullopt);
 }
 
 class SettingsFolder : public ::testing::Test {
@@ -103,6 +142,17 @@ TEST_F(SettingsFolder, LoadFallsBackToTheDefaults) {
     EXPECT_EQ(LoadSettings(folder_), Settings{});
     write("3\r\n250\r\n3000\r\n20\r\n");
     EXPECT_EQ(LoadSettings(folder_), (Settings{3, 2.5f, 30.0f, 20}));
+}
+
+TEST_F(SettingsFolder, AFileLongerThanTheLimitGivesTheDefaults) {
+    // The first kMaxSettingsFileBytes bytes end in "... 3000 20": a reader that kept only those
+    // would take an interval of 20 from the 2000 that the file holds.
+    const std::string numbers = "3 250 3000 2000";
+    const std::string padding(kMaxSettingsFileBytes - numbers.size() + 2, ' ');
+    write(padding + numbers + "\r\n");
+    EXPECT_EQ(LoadSettings(folder_), Settings{});
+    write(std::string(kMaxSettingsFileBytes - numbers.size(), ' ') + numbers);  // exactly at it
+    EXPECT_EQ(LoadSettings(folder_), (Settings{3, 2.5f, 30.0f, 2000}));
 }
 
 TEST_F(SettingsFolder, SaveThenLoadRoundTripsAtHundredths) {
