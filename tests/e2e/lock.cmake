@@ -8,7 +8,7 @@ if(VOREL_LOCK_TESTS AND TARGET vorel-screensaver)
     esc_and_timeout 114 grab_busy 115 change_password 116 password_never_printed 117
     setting_changed 120 mandatory_setting 121 picture_killed 122 guard_signals 123
     cover_attacked 124 synthetic_keys 125 break_grab 126 account_refused 127 pam_hangs 128
-    two_screens_and_randr 129)
+    two_screens_and_randr 129 picture_program_missing 119)
   while(vorel_lock_e2e_cases)
     list(POP_FRONT vorel_lock_e2e_cases name display)
     add_test(NAME e2e_lock_${name}

@@ -20,7 +20,7 @@ set(VOREL_LOCK_TESTS ON)
 
 set(VOREL_LOCK_FIXTURE_SOURCE ${CMAKE_CURRENT_LIST_DIR})
 set(VOREL_TEST_FAIL_DELAY_US 3000000)
-foreach(service vorel-screensaver other vorel-delay-test vorel-chatty-test)
+foreach(service vorel-screensaver other vorel-delay-test vorel-chatty-test vorel-account-test)
   configure_file(${VOREL_LOCK_FIXTURE_SOURCE}/pam/${service}.in
                  ${VOREL_LOCK_FIXTURES}/pam/${service} @ONLY)
 endforeach()

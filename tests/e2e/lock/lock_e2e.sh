@@ -502,6 +502,26 @@ case_two_screens_and_randr() {
     unlock
 }
 
+# Without the program that asks for the password a protected saver does not start, as nobody
+# could open it again; an unprotected one covers the screen and ends on a key all the same.
+case_picture_program_missing() {
+    mkdir -p "$WORK/bin"
+    cp "$VOREL_SAVER" "$WORK/bin/vorel-screensaver"
+    VOREL_SAVER="$WORK/bin/vorel-screensaver"
+    lock_switch true
+    setup_screen
+    run_program missing
+    expect_end 5 1
+    grep -q "cannot find the program that asks for the password" "$WORK/missing.err" ||
+        fail "no reason given: $(cat "$WORK/missing.err")"
+    vorel_e2e_window_visible "$SAVER_TITLE" && fail "a lock nobody can open was shown"
+    lock_switch false
+    start_saver
+    "$PROBE" covered >"$WORK/probe.log" 2>&1 || fail "not covered: $(cat "$WORK/probe.log")"
+    xdotool key Escape
+    expect_end 5
+}
+
 "case_$CASE" || fail "case $CASE failed"
 expect_no_password_in_output
 echo PASS

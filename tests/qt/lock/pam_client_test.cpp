@@ -57,7 +57,8 @@ PamResult authenticate(const std::string& service, const std::string& user,
 TEST(PamTransaction, AuthenticatesOnlyTheRightPasswordOfTheRightUser) {
     PasswordDatabase passdb(testerLine(kRightPassword) +
                             "vorel-other:other-secret:vorel-screensaver\n"
-                            "vorel-umlaut:p\xC3\xA4sswort-\xE2\x82\xAC:vorel-screensaver\n");
+                            "vorel-umlaut:p\xC3\xA4sswort-\xE2\x82\xAC:vorel-screensaver\n" +
+                            std::string(kTester) + ":" + kRightPassword + ":vorel-account-test\n");
     struct Case {
         const char* what;
         const char* service;
@@ -75,6 +76,8 @@ TEST(PamTransaction, AuthenticatesOnlyTheRightPasswordOfTheRightUser) {
         {"unknown user", kPamService, "vorel-nobody", kRightPassword, false},
         {"no user name at all", kPamService, "", kRightPassword, false},
         {"non-ASCII password", kPamService, "vorel-umlaut", "p\xC3\xA4sswort-\xE2\x82\xAC", true},
+        // The password is right but the account stage refuses (an expired or locked account).
+        {"right password, account refused", "vorel-account-test", kTester, kRightPassword, false},
         // No service file of that name: PAM takes the fixture's "other", which refuses all.
         {"service without a file", "vorel-no-such-service", kTester, kRightPassword, false},
     };

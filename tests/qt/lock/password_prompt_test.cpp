@@ -103,6 +103,29 @@ TEST_F(PasswordPromptTest, WrongPasswordIsRefusedWithPamsWordsAndTheFailDelayHel
     EXPECT_TRUE(prompt.field()->secret().empty());
 }
 
+// An account that the account stage refuses stays locked even with the right password, says
+// why, and the next try waits a second although this service asks for no delay at all.
+TEST_F(PasswordPromptTest, RefusedAccountStaysLockedAndTriesStayASecondApart) {
+    PasswordDatabase accountDb(std::string(kTester) + ":" + kRightPassword +
+                               ":vorel-account-test\n");
+    PasswordPrompt prompt(&saver, "vorel-account-test", kTester);
+    std::vector<bool> checking;
+    QObject::connect(&prompt, &PasswordPrompt::checkingChanged,
+                     [&checking](bool on) { checking.push_back(on); });
+    QString shown;
+    std::chrono::steady_clock::duration heldFor{};
+    const Outcome outcome = run(prompt, [&](PasswordPrompt& p) {
+        type(p, kRightPassword);
+        EXPECT_TRUE(QTest::qWaitFor([&p] { return !p.isChecking(); }, 5000));
+        heldFor = PasswordPrompt::nextTryAllowed() - std::chrono::steady_clock::now();
+        shown = p.message();
+    });
+    EXPECT_EQ(outcome, Outcome::Refused);
+    EXPECT_EQ(checking, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_GT(heldFor, 900ms) << "a refusal without a PAM delay still holds the next try back";
+}
+
 TEST_F(PasswordPromptTest, ShowsPamsOwnMessageWhenItSendsOne) {
     PasswordPrompt prompt(&saver, "vorel-chatty-test", kTester);
     QString shown;
