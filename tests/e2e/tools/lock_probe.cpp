@@ -144,6 +144,8 @@ int sendKeys(Display* d, const char* text) {
     return 0;
 }
 
+int run(Display* d, int argc, char** argv);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,6 +159,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     XSetErrorHandler(ignoreErrors);
+    const int status = run(d, argc, argv);
+    XCloseDisplay(d);
+    return status;
+}
+
+namespace {
+
+int run(Display* d, int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "covered") return covered(d);
     if (command == "grab-refused" && argc == 3) return grabRefused(d, std::atoi(argv[2]));
@@ -198,3 +208,5 @@ int main(int argc, char** argv) {
     usleep(200000);
     return 0;
 }
+
+}  // namespace
