@@ -390,7 +390,10 @@ void Covers::dispatch() {
     if (broken()) return;
     while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
         Reply<xcb_generic_event_t> owned(event);
-        const std::uint8_t type = event->response_type & 0x7F;
+        // What a client sent is no news of the server: acting on a forged DestroyNotify would
+        // replace the picture process over and over.
+        if (event->response_type & 0x80) continue;
+        const std::uint8_t type = event->response_type;
         if (randrEvent_ && type == randrEvent_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
             auto* change = reinterpret_cast<xcb_randr_screen_change_notify_event_t*>(event);
             if (Screen* screen = byRoot(change->root)) {

@@ -418,6 +418,13 @@ case_synthetic_keys() {
     sleep 1
     expect_held "synthetic password"
     prompt_shown && fail "synthetic keys opened the prompt"
+    # Nor are forged reports of the server: the picture process is not replaced for one.
+    local pid
+    pid=$(picture_pid)
+    "$PROBE" send-destroyed >"$WORK/probe.log" 2>&1 || fail "cannot send: $(cat "$WORK/probe.log")"
+    sleep 0.5
+    expect_held "forged DestroyNotify"
+    [ "$(picture_pid)" = "$pid" ] || fail "a forged DestroyNotify replaced the picture process"
     ask_for_prompt
     "$PROBE" send-keys "$RIGHT" >/dev/null 2>&1
     sleep 1

@@ -2,8 +2,9 @@
 // what the lock must still hold afterwards.
 //   covered              every X screen's topmost window is a saver cover at the root's size
 //   grab-refused MS      within MS milliseconds a keyboard grab of ours is refused
-//   unmap|destroy|reparent|lower|kill
-//                        does that to the saver's cover window(s) (kill: XKillClient)
+//   unmap|destroy|reparent|lower|kill|send-destroyed
+//                        does that to the saver's cover window(s) (kill: XKillClient;
+//                        send-destroyed: a forged DestroyNotify)
 //   send-keys TEXT       XSendEvent: TEXT and Return, as key events, to every window of the saver
 //   descendants          prints how many windows live inside the default screen's cover
 #include <X11/Xlib.h>
@@ -190,6 +191,15 @@ int run(Display* d, int argc, char** argv) {
             XDestroyWindow(d, w);
         } else if (command == "lower") {
             XLowerWindow(d, w);
+        } else if (command == "send-destroyed") {
+            // A forged report that the cover is gone, as only the server may send.
+            XEvent e{};
+            e.xdestroywindow.type = DestroyNotify;
+            e.xdestroywindow.event = w;
+            e.xdestroywindow.window = w;
+            XSendEvent(d, w, False, StructureNotifyMask, &e);
+            e.xdestroywindow.event = DefaultRootWindow(d);
+            XSendEvent(d, DefaultRootWindow(d), False, SubstructureNotifyMask, &e);
         } else if (command == "kill") {
             XKillClient(d, w);
         } else if (command == "reparent") {
