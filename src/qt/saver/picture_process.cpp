@@ -202,6 +202,9 @@ int runPictureProcess(const PictureOptions& options, const Settings& settings) {
     screen.windowHandle()->setParent(cover);
     screen.move(0, 0);
     screen.show();
+    // The keyboard belongs to the guard, so the X server never gives this window the focus;
+    // active in Qt's eyes, it shows the prompt's caret where typing goes.
+    QApplication::setActiveWindow(&screen);
     screen.setFocus(Qt::OtherFocusReason);
     QObject::connect(&screen, &frmScreen::finished, qApp, [] {
         report({ChildMessage::Kind::End, 0, 0});
