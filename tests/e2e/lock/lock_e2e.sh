@@ -377,6 +377,18 @@ case_picture_killed() {
         [ "$(picture_pid)" != "$pid" ] || fail "the picture process was not replaced"
     done
     expect_aging "after the picture process was replaced"
+    # One that stops answering (stopped here) is replaced too, after its silence gives it away.
+    pid=$(picture_pid)
+    kill -s STOP "$pid"
+    expect_held "picture process stopped"
+    local i
+    for i in $(seq 1 150); do
+        [ -n "$(picture_pid)" ] && [ "$(picture_pid)" != "$pid" ] && break
+        sleep 0.1
+    done
+    [ "$(picture_pid)" != "$pid" ] || fail "a picture process that stopped answering was kept"
+    expect_held "picture process replaced after its silence"
+    wait_prompt 10 || fail "the prompt did not come back after the silence"
     type_password "$RIGHT"
     expect_end 5
 }
