@@ -150,10 +150,30 @@ bool Covers::connect() {
     return true;
 }
 
-bool Covers::open() {
-    if (!connect()) return false;
+Covers::Opened Covers::open() {
+    if (!connect()) return Opened::NoDisplay;
+    if (!claim(false)) return Opened::AlreadyRunning;
     for (Screen& screen : screens_) photograph(screen);
-    return !broken();
+    return broken() ? Opened::NoDisplay : Opened::Yes;
+}
+
+bool Covers::claim(bool force) {
+    static constexpr char kName[] = "_VOREL_SCREENSAVER";
+    Reply<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, sizeof kName - 1, kName), nullptr));
+    if (!atom) return false;
+    claimant_ = xcb_generate_id(c_);
+    xcb_create_window(c_, 0, claimant_, screens_[defaultScreen_].root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, 0, 0, nullptr);
+    // Looking and taking in one step: two savers started at once cannot both find it free.
+    xcb_grab_server(c_);
+    Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, atom->atom), nullptr));
+    const bool free = force || (owner && owner->owner == XCB_NONE);
+    if (free) xcb_set_selection_owner(c_, claimant_, atom->atom, XCB_CURRENT_TIME);
+    xcb_ungrab_server(c_);
+    xcb_flush(c_);
+    return free;
 }
 
 // A copy inside the server: no pixel travels before the screen is covered.
@@ -324,6 +344,7 @@ void Covers::upload(Screen& screen, const Photograph& photo) {
 
 bool Covers::reopen(const Photograph& photo) {
     if (!connect()) return false;
+    claim(true);
     upload(screens_[defaultScreen_], photo);
     show();
     replacedDefault_ = true;

@@ -19,9 +19,10 @@ class Covers final {
     Covers(const Covers&) = delete;
     Covers& operator=(const Covers&) = delete;
 
-    // Connects and photographs every screen on the server side, before anything is mapped.
-    // False when the display cannot be reached.
-    bool open();
+    enum class Opened { Yes, NoDisplay, AlreadyRunning };
+    // Connects, claims the display for this saver, and photographs every screen on the server
+    // side, before anything is mapped.
+    Opened open();
     // Maps and raises every cover. The screen is covered once this has been flushed.
     void show();
     // The default screen's photograph as pixels for the picture process (after show()).
@@ -61,6 +62,9 @@ class Covers final {
     };
 
     bool connect();
+    // Owns the display's saver selection; false when another saver owns it. Without checking
+    // first when `force` (getting it back after a lost connection).
+    bool claim(bool force);
     void photograph(Screen& screen);
     void createCover(Screen& screen);
     void raise(Screen& screen);
@@ -75,6 +79,7 @@ class Covers final {
     int defaultScreen_ = 0;
     std::uint8_t randrEvent_ = 0;  // first event code of RandR, 0 without it
     bool replacedDefault_ = false;
+    xcb_window_t claimant_ = 0;  // owns the selection that says a saver runs on this display
 };
 
 }  // namespace vorel::guard

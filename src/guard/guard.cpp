@@ -107,7 +107,12 @@ int Guard::run() {
     prctl(PR_SET_DUMPABLE, 0);
 
     // The photograph is taken inside the server before anything of ours is on the screen.
-    if (!covers_.open() || !hold_.open()) {
+    const Covers::Opened opened = covers_.open();
+    if (opened == Covers::Opened::AlreadyRunning) {
+        complain("already running on this display");
+        return 4;
+    }
+    if (opened != Covers::Opened::Yes || !hold_.open()) {
         const char* display = std::getenv("DISPLAY");
         complain(std::string("cannot connect to the X display ") +
                  (display && *display ? display : "(DISPLAY is not set)"));

@@ -20,7 +20,7 @@ struct GuardOptions {
 };
 
 // Exit status: 0 ended by the user, 1 no display, 3 protected but the input could not be held,
-// 143 ended by SIGTERM.
+// 4 another saver already runs on this display, 143 ended by SIGTERM.
 int runGuard(const GuardOptions& options);
 
 }  // namespace vorel::guard

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +18,23 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "Usage: vorel-screensaver [SWITCH]\n"
+    "Photographs the desktop, covers the screen with the photograph and slowly ages it.\n"
+    "Any key or a few mouse moves end it; with locking on, your password is asked first.\n"
+    "\n"
+    "  (none), /s    run the saver\n"
+    "  /c            open the settings dialog\n"
+    "  /a [WINDOW]   change your password (PAM), over the X window WINDOW\n"
+    "  /p, others    end at once\n"
+    "  --help        show this text\n"
+    "  --version     show the version\n"
+    "\n"
+    "Locking follows: gsettings set org.gnome.desktop.screensaver lock-enabled true\n"
+    "When idle: xss-lock -- vorel-screensaver, or xautolock -locker vorel-screensaver\n"
+    "Exit status: 0 ended by the user, 1 error, 3 input not held while locking is on,\n"
+    "4 already running on this display, 143 ended by SIGTERM. See vorel-screensaver(1).\n";
 
 // Reading a setting takes milliseconds; a settings backend that hangs must not hang the start.
 constexpr int kProtectionTimeoutMs = 5000;
@@ -94,6 +112,15 @@ class GuardStartup final : public vorel::StartupHost {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The usual requests of a command-line program, answered without touching anything.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("vorel-screensaver %s\n", VOREL_VERSION);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     // The switch is read from the arguments as one text, as the system would hand it over.
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {

@@ -23,6 +23,17 @@ for switch in "/p" "/P 1234" "/p:5678" "-s" "/x" "hello"; do
     found=$(find "$XDG_CONFIG_HOME" "$HOME" -mindepth 1 | head -1)
     [ -z "$found" ] || vorel_e2e_fail "'$switch' created $found"
 done
+# --help and --version answer on standard output and end, with or without a display.
+for request in --help --version; do
+    env -u DISPLAY timeout 5 "$VOREL_SAVER" "$request" >"$WORK/stdout" 2>"$WORK/stderr" ||
+        vorel_e2e_fail "'$request' exited with $?"
+    [ -s "$WORK/stdout" ] && [ ! -s "$WORK/stderr" ] || vorel_e2e_fail "'$request' printed nothing or to stderr"
+done
+grep -qx "vorel-screensaver [0-9]*\.[0-9]*\.[0-9]*" "$WORK/stdout" ||
+    vorel_e2e_fail "--version printed: $(cat "$WORK/stdout")"
+"$VOREL_SAVER" --help | grep -q "^Usage: vorel-screensaver" || vorel_e2e_fail "--help shows no usage"
+found=$(find "$XDG_CONFIG_HOME" "$HOME" -mindepth 1 | head -1)
+[ -z "$found" ] || vorel_e2e_fail "--help or --version created $found"
 # The runs that need a screen say so and fail cleanly when there is none, instead of aborting.
 for switch in "" "/s" "/c"; do
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 "$VOREL_SAVER" $switch \
