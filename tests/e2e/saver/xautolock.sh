@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# As an idle tool uses it: xautolock starts the saver as its locker on -locknow, the saver covers
+# the desktop until a key, and a second -locknow while it runs stacks no second saver.
+source "$(dirname "$0")/common.sh"
+command -v xautolock >/dev/null || { echo "SKIP: xautolock is not installed"; exit 77; }
+saver_setup_screen "$1" 1280x800
+vorel_e2e_write_settings "$XDG_CONFIG_HOME" 2 1 20 1000
+xautolock -time 60 -locker "$VOREL_SAVER" >"$WORK/xautolock.log" 2>&1 &
+autolock=$!
+trap 'kill "$autolock" 2>/dev/null; wait "$autolock" 2>/dev/null; saver_cleanup' EXIT
+guards() { pgrep -fx -- "$VOREL_SAVER" | wc -l; }
+for i in $(seq 1 50); do xautolock -locknow 2>/dev/null && break; sleep 0.1; done
+vorel_e2e_wait_window "$SAVER_TITLE" 10 || vorel_e2e_fail "xautolock -locknow did not bring the saver up"
+[ "$(guards)" -eq 1 ] || vorel_e2e_fail "$(guards) savers run"
+xautolock -locknow
+sleep 2
+[ "$(guards)" -eq 1 ] || vorel_e2e_fail "a second -locknow left $(guards) savers running"
+xdotool key Escape
+for i in $(seq 1 50); do [ "$(guards)" -eq 0 ] && break; sleep 0.1; done
+[ "$(guards)" -eq 0 ] || vorel_e2e_fail "the saver did not end on a key"
+! vorel_e2e_window_visible "$SAVER_TITLE" || vorel_e2e_fail "the cover is still up"
+kill -0 "$autolock" 2>/dev/null || vorel_e2e_fail "xautolock itself ended"
+echo PASS

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# What the Debian package holds: the two programs where users and the saver find them, the PAM
+# service as a conffile that includes the system's common rules, the compressed manual page
+# (rendered without a warning), the copyright and changelog; and lintian finds no error.
+# Usage: contents.sh DIR   (the folder build.sh filled)
+set -uo pipefail
+source "$VOREL_E2E_LIB"
+deb=$(ls "$1"/vorel-screensaver_*_*.deb)
+version=$(dpkg-deb -f "$deb" Version)
+arch=$(dpkg-deb -f "$deb" Architecture)
+[ "$(basename "$deb")" = "vorel-screensaver_${version}_${arch}.deb" ] ||
+    vorel_e2e_fail "unexpected file name $(basename "$deb")"
+[ "$version" = "$VOREL_VERSION" ] || vorel_e2e_fail "version $version, not $VOREL_VERSION"
+
+root=$(mktemp -d)
+control=$(mktemp -d)
+trap 'rm -rf "$root" "$control"' EXIT
+dpkg-deb -x "$deb" "$root"
+dpkg-deb -e "$deb" "$control"
+for path in usr/bin/vorel-screensaver usr/libexec/vorel-screensaver/vorel-screensaver-ui; do
+    [ -x "$root/$path" ] || vorel_e2e_fail "no program /$path"
+done
+for path in etc/pam.d/vorel-screensaver usr/share/man/man1/vorel-screensaver.1.gz \
+    usr/share/doc/vorel-screensaver/copyright usr/share/doc/vorel-screensaver/changelog.gz; do
+    [ -f "$root/$path" ] || vorel_e2e_fail "no file /$path"
+done
+grep -qx /etc/pam.d/vorel-screensaver "$control/conffiles" || vorel_e2e_fail "the PAM service is no conffile"
+for rules in common-auth common-account; do
+    grep -qx "@include $rules" "$root/etc/pam.d/vorel-screensaver" ||
+        vorel_e2e_fail "the PAM service does not include $rules"
+done
+# The libraries the programs need are dependencies, worked out from the programs themselves.
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libqt6widgets6 libxcb1 libpam0g; do
+    grep -q "$library" <<<"$depends" || vorel_e2e_fail "$library missing from Depends: $depends"
+done
+warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' man --warnings -l "$root/usr/share/man/man1/vorel-screensaver.1.gz" 2>&1 >/dev/null)
+[ -z "$warnings" ] || vorel_e2e_fail "the manual page renders with warnings: $warnings"
+LC_ALL=C.UTF-8 man -l "$root/usr/share/man/man1/vorel-screensaver.1.gz" 2>/dev/null | grep -q "xautolock" ||
+    vorel_e2e_fail "the manual page does not say how to start it when idle"
+if command -v lintian >/dev/null; then
+    lintian "$deb" >"$root.lintian" 2>&1
+    if grep -q '^E:' "$root.lintian"; then
+        cat "$root.lintian"
+        rm -f "$root.lintian"
+        vorel_e2e_fail "lintian reports errors"
+    fi
+    cat "$root.lintian"
+    rm -f "$root.lintian"
+fi
+echo PASS
