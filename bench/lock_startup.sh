@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# How fast the Linux saver covers the screen and holds the input, and how much memory its two
-# processes take, on virtual screens of 1920x1080 and 3840x2160 showing the sample desktop.
+# How fast the Linux saver covers the screen and holds the input, how much memory its two
+# processes take, and how fast a key ends it, on virtual screens of 1920x1080 and 3840x2160
+# showing the sample desktop.
 # Usage: bench/lock_startup.sh [RUNS]   (after building the linux preset; default 5 runs)
 # Prints each run on stderr and the median of the runs for each size on stdout. Not a test: it passes whatever it measures.
 set -uo pipefail
@@ -10,10 +11,10 @@ runs=${1:-5}
 source tests/e2e/lib.sh
 work=$(mktemp -d /tmp/vorel-bench-lock.XXXXXX)
 trap 'vorel_e2e_stop_xvfb; rm -rf "$work"' EXIT
-# Unprotected, with the program's own settings: a whole-screen mode at its usual pace.
+# Unprotected, in a whole-screen mode ticking every 10 ms: a key has to get past busy ticks.
 export XDG_CONFIG_HOME="$work/config" HOME="$work/home"
 mkdir -p "$HOME"
-vorel_e2e_write_settings "$XDG_CONFIG_HOME" 2 1 20 1000
+vorel_e2e_write_settings "$XDG_CONFIG_HOME" 2 0.01 100 ${VOREL_BENCH_INTERVAL:-10}
 
 for size in 1920x1080 3840x2160; do
     vorel_e2e_start_xvfb 87 "$size" || exit 1
@@ -28,7 +29,7 @@ for size in 1920x1080 3840x2160; do
     sleep 0.5
     cat "$work/runs.txt" >&2
     line="$size:"
-    for key in covered_and_held_ms guard_peak_kib picture_peak_kib total_peak_mib; do
+    for key in covered_and_held_ms key_to_gone_ms guard_peak_kib picture_peak_kib total_peak_mib; do
         median=$(grep -o "$key=[0-9.-]*" "$work/runs.txt" | cut -d= -f2 | sort -n |
             awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
         line+=" $key=$median"

@@ -1,7 +1,8 @@
 // vorel-lock-timing PROGRAM: starts the saver and measures, as another client sees it, the time
 // from the start to the moment every screen is covered by the saver and the keyboard is held;
 // then, once the picture process has had time to show the aging picture, the peak memory of the
-// saver's processes. Ends the saver with SIGTERM. Prints one line of key=value pairs.
+// saver's processes; then the time from a key press to the covers gone and the keyboard free.
+// Prints one line of key=value pairs.
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -44,6 +45,27 @@ bool coveredEverywhere(Display* d) {
         if (!top) return false;
     }
     return true;
+}
+
+bool anyCover(Display* d) {
+    for (int s = 0; s < ScreenCount(d); ++s) {
+        Window r = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, RootWindow(d, s), &r, &parent, &children, &count)) continue;
+        bool found = false;
+        for (unsigned i = 0; i < count && !found; ++i) {
+            XWindowAttributes a{};
+            char* name = nullptr;
+            found = XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
+                    XFetchName(d, children[i], &name) && name &&
+                    std::strcmp(name, "Vorel Screensaver") == 0;
+            if (name) XFree(name);
+        }
+        if (children) XFree(children);
+        if (found) return true;
+    }
+    return false;
 }
 
 bool keyboardHeld(Display* d) {
@@ -100,11 +122,30 @@ int main(int argc, char** argv) {
     long guardKib = peakKib(saver);
     long pictureKib = 0;
     for (pid_t child : childrenOf(saver)) pictureKib += peakKib(child);
+
+    // A key, as the user presses it (xdotool through XTEST), then the time until the saver's
+    // windows are gone and the keyboard is free again.
+    const auto keyAt = Clock::now();
+    const pid_t key = fork();
+    if (key == 0) {
+        execlp("xdotool", "xdotool", "key", "Escape", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    double goneMs = -1;
+    while (Clock::now() - keyAt < std::chrono::seconds(10)) {
+        if (!anyCover(d) && !keyboardHeld(d)) {
+            goneMs = std::chrono::duration<double, std::milli>(Clock::now() - keyAt).count();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    waitpid(key, nullptr, 0);
     kill(saver, SIGTERM);
     int status = 0;
     waitpid(saver, &status, 0);
     std::printf(
-        "covered_and_held_ms=%.1f guard_peak_kib=%ld picture_peak_kib=%ld total_peak_mib=%.1f\n",
-        coveredMs, guardKib, pictureKib, (guardKib + pictureKib) / 1024.0);
-    return coveredMs < 0 ? 1 : 0;
+        "covered_and_held_ms=%.1f key_to_gone_ms=%.1f guard_peak_kib=%ld picture_peak_kib=%ld "
+        "total_peak_mib=%.1f\n",
+        coveredMs, goneMs, guardKib, pictureKib, (guardKib + pictureKib) / 1024.0);
+    return coveredMs < 0 || goneMs < 0 ? 1 : 0;
 }

@@ -256,8 +256,9 @@ void Guard::handleSignals() {
 
 void Guard::handleInput(const std::vector<InputEvent>& input) {
     for (const InputEvent& event : input) {
-        if (!child_.running() && !protected_ && event.kind == InputEvent::Kind::Key) {
-            // Unprotected and nothing to ask the user: a key is all it takes.
+        if (!protected_ && event.kind == InputEvent::Kind::Key) {
+            // Unprotected, any key ends the run, whatever the picture process is busy with:
+            // nothing is asked, so the answer need not wait for its current tick.
             done_ = true;
             return;
         }

@@ -25,6 +25,9 @@ PasswordPrompt::PasswordPrompt(QWidget* saver, std::string service, std::string 
       user_(std::move(user)),
       idleTimeout_(idleTimeout) {
     setObjectName("passwordPrompt");
+    // A window of its own inside the saver's: the aging picture, put straight onto the saver's
+    // window by the X server, is then clipped around the prompt instead of drawn over it.
+    setAttribute(Qt::WA_NativeWindow);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setAutoFillBackground(true);

@@ -53,6 +53,7 @@ void frmScreen::Form_Load() {
 void frmScreen::Timer1_Timer() { run_->StepLights(*this); }
 
 void frmScreen::present(const std::vector<Rect>& changed) {
+    if (presenter_ && presenter_(changed)) return;
     QRegion region;
     for (const Rect& r : changed)
         if (!r.empty()) region += toLogical(r);

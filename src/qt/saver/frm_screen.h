@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "engine/randomness.h"
@@ -27,6 +28,10 @@ class frmScreen final : public QWidget, private SaverHost {
     // The work image the passes write into and the window shows.
     const QImage& workImage() const { return work_; }
     bool isTicking() const { return Timer1_.isActive(); }
+    // Puts changed rectangles of the work image on the screen itself; false leaves it to Qt's
+    // painting. Without one, every change is painted by Qt.
+    using Presenter = std::function<bool(const std::vector<Rect>& changed)>;
+    void setPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
     bool isVerifying() const { return verifying_; }
 
   signals:
@@ -58,6 +63,7 @@ class frmScreen final : public QWidget, private SaverHost {
     Randomness& random_;
     std::unique_ptr<SaverRun> run_;
     QTimer Timer1_;
+    Presenter presenter_;
     bool verifying_ = false;
     bool unloaded_ = false;
 };

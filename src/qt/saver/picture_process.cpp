@@ -24,6 +24,7 @@
 #include "lock/lock.h"
 #include "saver/frm_screen.h"
 #include "saver/key_translator.h"
+#include "saver/shm_surface.h"
 
 namespace vorel::qt {
 
@@ -86,27 +87,33 @@ void report(const ChildMessage& message) {
     }
 }
 
-// The photograph the guard took, as the work image: one copy, from its shared memory.
-QImage receivePhotograph(const PictureOptions& options) {
+// The photograph the guard took, copied once from its shared memory into the work image.
+bool receivePhotograph(const PictureOptions& options, QImage& into) {
     const std::size_t bytes =
         static_cast<std::size_t>(options.width) * static_cast<std::size_t>(options.height) * 4;
     struct stat info {};
-    if (fstat(kPhotographFd, &info) != 0 || static_cast<std::size_t>(info.st_size) < bytes)
-        return {};
+    if (into.isNull() || fstat(kPhotographFd, &info) != 0 ||
+        static_cast<std::size_t>(info.st_size) < bytes)
+        return false;
     void* mapped = mmap(nullptr, bytes, PROT_READ, MAP_SHARED, kPhotographFd, 0);
     close(kPhotographFd);
-    if (mapped == MAP_FAILED) return {};
-    QImage picture(options.width, options.height, QImage::Format_RGB32);
-    if (!picture.isNull()) {
-        const auto* from = static_cast<const std::uint32_t*>(mapped);
-        for (int y = 0; y < options.height; ++y) {
-            auto* to = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
-            const std::uint32_t* row = from + static_cast<std::size_t>(y) * options.width;
-            for (int x = 0; x < options.width; ++x) to[x] = row[x] | 0xFF000000u;
-        }
+    if (mapped == MAP_FAILED) return false;
+    const auto* from = static_cast<const std::uint32_t*>(mapped);
+    for (int y = 0; y < options.height; ++y) {
+        auto* to = reinterpret_cast<std::uint32_t*>(into.scanLine(y));
+        const std::uint32_t* row = from + static_cast<std::size_t>(y) * options.width;
+        for (int x = 0; x < options.width; ++x) to[x] = row[x] | 0xFF000000u;
     }
     munmap(mapped, bytes);
-    return picture;
+    return true;
+}
+
+std::uint8_t depthOf(xcb_connection_t* c, xcb_window_t window) {
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    const std::uint8_t depth = geometry ? geometry->depth : 0;
+    std::free(geometry);
+    return depth;
 }
 
 bool readNumber(std::string_view text, auto& value) {
@@ -161,8 +168,13 @@ int runPictureProcess(const PictureOptions& options, const Settings& settings) {
     KeyTranslator keys(connection);
     if (!keys.hasKeymap()) complain("no keyboard map: keys cannot be typed into the prompt");
 
-    QImage picture = receivePhotograph(options);
-    if (picture.isNull()) {
+    // The work image lives where the X server reads it, when the server can share memory.
+    ShmSurface shared;
+    QImage picture = shared.create(connection, options.width, options.height)
+                         ? QImage(reinterpret_cast<uchar*>(shared.pixels()), options.width,
+                                  options.height, shared.strideBytes(), QImage::Format_RGB32)
+                         : QImage(options.width, options.height, QImage::Format_RGB32);
+    if (!receivePhotograph(options, picture)) {
         complain("cannot read the picture of the screen from the guard");
         return 1;
     }
@@ -206,9 +218,23 @@ int runPictureProcess(const PictureOptions& options, const Settings& settings) {
     // active in Qt's eyes, it shows the prompt's caret where typing goes.
     QApplication::setActiveWindow(&screen);
     screen.setFocus(Qt::OtherFocusReason);
+    // Ticks go to the server straight from the shared work image, unless the window sits on a
+    // visual the memory does not match (then Qt paints, as without shared memory).
+    const auto window = static_cast<xcb_window_t>(screen.winId());
+    const std::uint8_t depth = depthOf(connection, window);
+    if (shared.pixels() &&
+        screen.workImage().constBits() == reinterpret_cast<const uchar*>(shared.pixels()) &&
+        (depth == 24 || depth == 32)) {
+        screen.setPresenter([&shared, window, depth](const std::vector<Rect>& changed) {
+            for (const Rect& area : changed) shared.put(window, depth, area);
+            shared.flush();
+            return true;
+        });
+    }
     QObject::connect(&screen, &frmScreen::finished, qApp, [] {
         report({ChildMessage::Kind::End, 0, 0});
-        QCoreApplication::exit(0);
+        // The guard tears the screen down now; nothing here needs freeing first.
+        _exit(0);
     });
 
     auto deliver = [&screen](QEvent* event) {

@@ -5,10 +5,12 @@ source "$(dirname "$0")/common.sh"
 command -v xautolock >/dev/null || { echo "SKIP: xautolock is not installed"; exit 77; }
 saver_setup_screen "$1" 1280x800
 vorel_e2e_write_settings "$XDG_CONFIG_HOME" 2 1 20 1000
-xautolock -time 60 -locker "$VOREL_SAVER" >"$WORK/xautolock.log" 2>&1 &
+# Its own name for the saver, so that savers of tests on other displays are not counted.
+ln -s "$VOREL_SAVER" "$WORK/vorel-screensaver"
+xautolock -time 60 -locker "$WORK/vorel-screensaver" >"$WORK/xautolock.log" 2>&1 &
 autolock=$!
 trap 'kill "$autolock" 2>/dev/null; wait "$autolock" 2>/dev/null; saver_cleanup' EXIT
-guards() { pgrep -fx -- "$VOREL_SAVER" | wc -l; }
+guards() { pgrep -fx -- "$WORK/vorel-screensaver" | wc -l; }
 for i in $(seq 1 50); do xautolock -locknow 2>/dev/null && break; sleep 0.1; done
 vorel_e2e_wait_window "$SAVER_TITLE" 10 || vorel_e2e_fail "xautolock -locknow did not bring the saver up"
 [ "$(guards)" -eq 1 ] || vorel_e2e_fail "$(guards) savers run"

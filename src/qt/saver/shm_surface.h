@@ -1,0 +1,45 @@
+#pragma once
+// The work image in memory that the X server reads itself (MIT-SHM): the pass writes pixels
+// there, and a tick hands the server only the rectangles that changed, with no copy through a
+// toolkit's backing store.
+#include <xcb/xcb.h>
+
+#include <cstdint>
+
+#include "engine/pixel_surface.h"
+
+namespace vorel::qt {
+
+class ShmSurface final {
+  public:
+    ShmSurface() = default;
+    ~ShmSurface();
+    ShmSurface(const ShmSurface&) = delete;
+    ShmSurface& operator=(const ShmSurface&) = delete;
+
+    // False when the server cannot share memory (a remote display, no MIT-SHM 1.2): the caller
+    // then keeps its own memory and paints as usual.
+    bool create(xcb_connection_t* connection, int width, int height);
+
+    std::uint32_t* pixels() const { return pixels_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int strideBytes() const { return width_ * 4; }
+
+    // Puts these pixels onto the window at the same place; flush() sends the puts and returns
+    // once the server has read them.
+    void put(xcb_window_t window, std::uint8_t depth, const Rect& area);
+    void flush();
+
+  private:
+    xcb_connection_t* c_ = nullptr;
+    std::uint32_t segment_ = 0;  // xcb_shm_seg_t
+    xcb_gcontext_t gc_ = 0;
+    xcb_window_t gcWindow_ = 0;
+    std::uint32_t* pixels_ = nullptr;
+    std::size_t bytes_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace vorel::qt
