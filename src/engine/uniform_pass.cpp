@@ -35,7 +35,7 @@ Coefficients coefficientsFor(float dev) {
     const double d = dev;
     if (d >= 100) return {0, 0.0f, 255 + kSnap};
     if (d <= -100) return {0, 0.0f, kSnap};
-    if (d >= 0) return {255, static_cast<float>(d / 100 - 1), 255 + kSnap};
+    if (d > 0) return {255, static_cast<float>(d / 100 - 1), 255 + kSnap};
     return {0, static_cast<float>(1 + d / 100), kSnap};
 }
 
@@ -46,8 +46,9 @@ inline std::uint32_t tablePixel(const std::uint8_t (&table)[256], std::uint8_t r
     return packRgb(table[r], table[g], table[b]);
 }
 
-// Output rows are written from this alignment on, with stores that bypass the caches: the picture
-// is far larger than they are, and reading it in before overwriting it would cost as much again.
+// Output rows are written in whole vectors from this alignment on, so that no store straddles two
+// cache lines. The stores go through the caches: stores that bypass them measured slower at both
+// 1920x1080 and 3840x2160, and the front end reads the picture right after the pass.
 constexpr std::size_t kAlign = 32;
 
 // Without a fused multiply-add the product is rounded too, by at most 2^-17 below 256: the value
@@ -83,11 +84,11 @@ void spanSse2(const Coefficients& k, const std::uint8_t* r, const std::uint8_t* 
         const __m128i b16[2] = {_mm_unpacklo_epi8(b8, zero), _mm_unpackhi_epi8(b8, zero)};
         __m128i* dst = reinterpret_cast<__m128i*>(out + x);
         for (int h = 0; h < 2; ++h) {
-            _mm_stream_si128(
+            _mm_store_si128(
                 dst + 2 * h,
                 pixelsSse2(_mm_unpacklo_epi16(r16[h], zero), _mm_unpacklo_epi16(g16[h], zero),
                            _mm_unpacklo_epi16(b16[h], zero), factor, addend));
-            _mm_stream_si128(
+            _mm_store_si128(
                 dst + 2 * h + 1,
                 pixelsSse2(_mm_unpackhi_epi16(r16[h], zero), _mm_unpackhi_epi16(g16[h], zero),
                            _mm_unpackhi_epi16(b16[h], zero), factor, addend));
@@ -95,15 +96,19 @@ void spanSse2(const Coefficients& k, const std::uint8_t* r, const std::uint8_t* 
     }
 }
 
+// Darkening takes the channel as it is: the flip costs an operation a vector, and the pass is
+// bound by the operations, so the darkening kernel goes without it.
+template <bool Flip>
 __attribute__((target("avx2,fma"))) inline __m256i channelAvx2(const std::uint8_t* o, __m256i flip,
                                                                __m256 factor, __m256 addend) {
-    const __m256i m = _mm256_xor_si256(
-        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(o))), flip);
+    __m256i m = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(o)));
+    if (Flip) m = _mm256_xor_si256(m, flip);
     const __m256 snapped = _mm256_fmadd_ps(_mm256_cvtepi32_ps(m), factor, addend);
     return _mm256_castps_si256(_mm256_add_ps(snapped, _mm256_set1_ps(kRound)));
 }
 
 // n pixels, a multiple of 8, to out aligned to kAlign.
+template <bool Flip>
 __attribute__((target("avx2,fma"))) void spanAvx2(const Coefficients& k, const std::uint8_t* r,
                                                   const std::uint8_t* g, const std::uint8_t* b,
                                                   std::uint32_t* out, std::size_t n) {
@@ -111,11 +116,11 @@ __attribute__((target("avx2,fma"))) void spanAvx2(const Coefficients& k, const s
     const __m256 addend = _mm256_set1_ps(k.addend);
     const __m256i flip = _mm256_set1_epi32(k.flip);
     for (std::size_t x = 0; x < n; x += 8) {
-        const __m256i red = _mm256_slli_epi32(channelAvx2(r + x, flip, factor, addend), 16);
-        const __m256i green = _mm256_slli_epi32(channelAvx2(g + x, flip, factor, addend), 8);
-        const __m256i blue = channelAvx2(b + x, flip, factor, addend);
+        const __m256i red = _mm256_slli_epi32(channelAvx2<Flip>(r + x, flip, factor, addend), 16);
+        const __m256i green = _mm256_slli_epi32(channelAvx2<Flip>(g + x, flip, factor, addend), 8);
+        const __m256i blue = channelAvx2<Flip>(b + x, flip, factor, addend);
         // Blue's low word with green in its high byte, then red's high word.
-        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x),
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out + x),
                             _mm256_blend_epi16(_mm256_or_si256(blue, green), red, 0xAA));
     }
 }
@@ -128,12 +133,12 @@ struct PathCode {
     std::size_t step;  // pixels a span takes at a time
 };
 
-PathCode codeOf(VectorPath path) {
+PathCode codeOf(VectorPath path, const Coefficients& k) {
     switch (path) {
         case VectorPath::kSse2:
             return {spanSse2, 16};
         case VectorPath::kAvx2:
-            return {spanAvx2, 8};
+            return {k.flip ? spanAvx2<true> : spanAvx2<false>, 8};
         case VectorPath::kNone:
             break;
     }
@@ -172,8 +177,8 @@ bool vectorPathMatches(VectorPath path, float dev, const std::uint8_t (&table)[2
     alignas(kAlign) std::uint8_t values[256];
     alignas(kAlign) std::uint32_t pixels[256];
     for (int o = 0; o < 256; ++o) values[o] = static_cast<std::uint8_t>(o);
-    codeOf(path).span(coefficientsFor(dev), values, values, values, pixels, 256);
-    _mm_sfence();
+    const Coefficients k = coefficientsFor(dev);
+    codeOf(path, k).span(k, values, values, values, pixels, 256);
     for (int o = 0; o < 256; ++o)
         if (pixels[o] != packRgb(table[o], table[o], table[o])) return false;
     return true;
@@ -187,8 +192,8 @@ bool vectorPathMatches(VectorPath path, float dev, const std::uint8_t (&table)[2
 void ageUniformVector(VectorPath path, float dev, const std::uint8_t (&table)[256],
                       const OriginalPlanes& planes, PixelSurface surface) {
 #ifdef VOREL_X86_64_VECTORS
-    const PathCode code = codeOf(path);
     const Coefficients k = coefficientsFor(dev);
+    const PathCode code = codeOf(path, k);
     const std::size_t width = static_cast<std::size_t>(surface.width);
     for (int y = 0; y < surface.height; ++y) {
         const std::size_t base = static_cast<std::size_t>(y) * width;
@@ -205,7 +210,6 @@ void ageUniformVector(VectorPath path, float dev, const std::uint8_t (&table)[25
         for (std::size_t x = head + body; x < width; ++x)
             out[x] = tablePixel(table, r[x], g[x], b[x]);
     }
-    _mm_sfence();
 #else
     (void)path;
     (void)dev;
