@@ -24,11 +24,12 @@ struct Coefficients {
     float addend;  // the integer part plus kSnap, exact
 };
 
-// Adding kSnap (in the addend) rounds the value onto a grid of 2^-14, which puts every value
-// within 2^-15 of a half exactly on the half; adding kRound then rounds to the nearest integer,
-// ties to even, as the double formula does, and leaves that integer n in the low mantissa bits:
-// the float is 1.5 * 2^23 + n, its bits 0x4B400000 + n.
-constexpr float kSnap = 768.0f;                // 1.5 * 2^9: floats in [512, 1024) are 2^-14 apart
+// Adding kSnap (in the addend) rounds the value onto a grid of 2^-15, the finest on which all
+// 256 values fit in one binade; that puts every value within 2^-16 of a half exactly on the half.
+// Adding kRound then rounds to the nearest integer, ties to even, as the double formula does, and
+// leaves that integer n in the low mantissa bits: the float is 1.5 * 2^23 + n, its bits
+// 0x4B400000 + n.
+constexpr float kSnap = 256.0f;                // 2^8: floats in [256, 512) are 2^-15 apart
 constexpr float kRound = 12582912.0f - kSnap;  // to 1.5 * 2^23, where floats are 1 apart
 
 Coefficients coefficientsFor(float dev) {
@@ -52,7 +53,7 @@ inline std::uint32_t tablePixel(const std::uint8_t (&table)[256], std::uint8_t r
 constexpr std::size_t kAlign = 32;
 
 // Without a fused multiply-add the product is rounded too, by at most 2^-17 below 256: the value
-// stays within 2^-16 of the exact one, still close enough for the grid.
+// stays less than 2^-16 from the exact one, still close enough for the grid.
 inline __m128i channelSse2(__m128i m, __m128 factor, __m128 addend) {
     const __m128 snapped = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(m), factor), addend);
     return _mm_castps_si128(_mm_add_ps(snapped, _mm_set1_ps(kRound)));

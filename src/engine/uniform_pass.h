@@ -17,7 +17,7 @@ VectorPath fastestVectorPath();
 
 // Whether path gives table[o] for every channel value o at deviation dev, where table holds
 // agedChannel(o, dev). It is asked before each pass: the single-precision formula meets the
-// described double one everywhere except, rarely, for a value within 2^-15 of a half.
+// described double one everywhere except, rarely, for a value within 2^-16 of a half.
 bool vectorPathMatches(VectorPath path, float dev, const std::uint8_t (&table)[256]);
 
 // Row-major original planes, surface.width bytes a row.
