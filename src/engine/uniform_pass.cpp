@@ -122,7 +122,7 @@ __attribute__((target("avx2,fma"))) void spanAvx2(const Coefficients& k, const s
         const __m256i blue = channelAvx2<Flip>(b + x, flip, factor, addend);
         // Blue's low word with green in its high byte, then red's high word.
         _mm256_store_si256(reinterpret_cast<__m256i*>(out + x),
-                            _mm256_blend_epi16(_mm256_or_si256(blue, green), red, 0xAA));
+                           _mm256_blend_epi16(_mm256_or_si256(blue, green), red, 0xAA));
     }
 }
 
