@@ -1,84 +1,99 @@
 // The pass and the tick, measured against what the machine can move with memcpy.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstring>
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "engine/aging_image.h"
+#include "engine/uniform_pass.h"
 #include "saver/saver_run.h"
+#include "whole_screen_run.h"
 
 namespace {
 
 using namespace vorel;
 
-struct Desktop {
-    Desktop(int w, int h) : pixels(static_cast<std::size_t>(w) * h) {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                pixels[static_cast<std::size_t>(y) * w + x] =
-                    packRgb(x & 255, y & 255, (x ^ y) & 255);
-        surface = {pixels.data(), w, h, w};
-    }
-    std::vector<std::uint32_t> pixels;
-    PixelSurface surface;
-};
-
-// The bytes a whole-screen pass must move, per pixel: the deviation in and out (4 + 4), the three
-// original channels in (3) and the pixel out (4). The reference moves exactly that with memcpy.
-struct MemcpyReference {
-    explicit MemcpyReference(std::size_t n) : devIn(n), devOut(n), orig(3 * n), pixels(n) {}
-    void run() {
-        const std::size_t n = devIn.size();
-        std::memcpy(devOut.data(), devIn.data(), 4 * n);
-        auto* out = reinterpret_cast<unsigned char*>(pixels.data());
-        std::memcpy(out, orig.data(), 3 * n);
-        std::memset(out + 3 * n, 0, n);
-        benchmark::DoNotOptimize(out);
-        benchmark::ClobberMemory();
-    }
-    std::vector<float> devIn, devOut;
-    std::vector<unsigned char> orig;
-    std::vector<std::uint32_t> pixels;
-};
+using bench::Desktop;
 
 void BM_WholeScreenPass(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0));
     const int h = static_cast<int>(state.range(1));
-    Desktop desktop(w, h);
-    AgingImage image(desktop.surface);
-    MemcpyReference reference(static_cast<std::size_t>(w) * h);
-    Settings settings;
-    settings.mode = kDarkenScreen;
-    settings.speed = 1;
-    settings.maxDevPerc = 20;
-    using Clock = std::chrono::steady_clock;
-    double passSeconds = 0, referenceSeconds = 0;
-    int sign = -1;
+    bench::WholeScreenRun run(w, h, static_cast<std::int16_t>(state.range(2)));
+    bench::StepSeconds total;
     for (auto _ : state) {
-        // Interleaved, so both see the same machine state.
-        auto t0 = Clock::now();
-        reference.run();
-        auto t1 = Clock::now();
-        image.Lighten(0, 0, 0, sign, settings);
-        benchmark::ClobberMemory();
-        auto t2 = Clock::now();
-        sign = -sign;  // keeps the picture changing instead of resting at the maximum
-        image.takeChanged();
-        const double pass = std::chrono::duration<double>(t2 - t1).count();
-        passSeconds += pass;
-        referenceSeconds += std::chrono::duration<double>(t1 - t0).count();
-        state.SetIterationTime(pass);
+        const bench::StepSeconds step = run.step();
+        total.pass += step.pass;
+        total.floor += step.floor;
+        total.reference += step.reference;
+        state.SetIterationTime(step.pass);
     }
-    state.counters["ratio_to_memcpy"] = passSeconds / referenceSeconds;
-    state.counters["memcpy_ms"] = 1e3 * referenceSeconds / static_cast<double>(state.iterations());
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["ratio_to_floor"] = total.pass / total.floor;
+    state.counters["ratio_to_memcpy"] = total.pass / total.reference;
+    state.counters["floor_ms"] = 1e3 * total.floor / iterations;
+    state.counters["memcpy_ms"] = 1e3 * total.reference / iterations;
     state.SetItemsProcessed(state.iterations() * w * h);
 }
 BENCHMARK(BM_WholeScreenPass)
-    ->Args({1920, 1080})
-    ->Args({3840, 2160})
+    ->ArgNames({"w", "h", "mode"})
+    ->Args({1920, 1080, kDarkenScreen})
+    ->Args({1920, 1080, kLightenScreen})
+    ->Args({3840, 2160, kDarkenScreen})
+    ->Args({3840, 2160, kLightenScreen})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The deviations a whole-screen run goes through, from 0 to its maximum, for speeds and maxima a
+// user picks (the default is speed 1, maximum 20), darkening and lightening.
+std::vector<float> deviationsOfRuns() {
+    std::vector<float> out;
+    std::uint32_t pixel = 0;
+    for (float speed : {1.0f, 0.5f, 0.37f, 2.5f, 10.0f})
+        for (float maxDev : {20.0f, 60.0f, 100.0f})
+            for (std::int16_t mode : {kDarkenScreen, kLightenScreen}) {
+                AgingImage image(PixelSurface{&pixel, 1, 1, 1});
+                Settings settings;
+                settings.mode = mode;
+                settings.speed = speed;
+                settings.maxDevPerc = maxDev;
+                const int sign = mode == kDarkenScreen ? -1 : 1;
+                for (;;) {
+                    image.Lighten(0, 0, 0, sign, settings);
+                    if (image.takeChanged().empty()) break;
+                    out.push_back(image.deviation(0, 0));
+                }
+            }
+    return out;
+}
+
+// What deciding between the vector formula and the tables costs a pass, and how often the tables
+// win over the deviations of real runs.
+void BM_VectorPathCheck(benchmark::State& state) {
+    const VectorPath path = fastestVectorPath();
+    const std::vector<float> deviations = deviationsOfRuns();
+    std::vector<std::array<std::uint8_t, 256>> tables(deviations.size());
+    int fallbacks = 0;
+    for (std::size_t i = 0; i < deviations.size(); ++i) {
+        std::uint8_t table[256];
+        for (int o = 0; o < 256; ++o) table[o] = agedChannel(o, deviations[i]);
+        fallbacks += !vectorPathMatches(path, deviations[i], table);
+        std::copy(std::begin(table), std::end(table), tables[i].begin());
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::uint8_t table[256];
+        std::copy(tables[i].begin(), tables[i].end(), table);
+        benchmark::DoNotOptimize(vectorPathMatches(path, deviations[i], table));
+        i = (i + 1) % deviations.size();
+    }
+    state.counters["passes"] = static_cast<double>(deviations.size());
+    state.counters["fallback_rate"] = fallbacks / static_cast<double>(deviations.size());
+    state.SetLabel(path == VectorPath::kAvx2   ? "avx2"
+                   : path == VectorPath::kSse2 ? "sse2"
+                                               : "none");
+}
+BENCHMARK(BM_VectorPathCheck)->Unit(benchmark::kMicrosecond);
 
 void BM_DiscPass(benchmark::State& state) {
     Desktop desktop(1920, 1080);

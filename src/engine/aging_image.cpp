@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/rounding.h"
+#include "engine/uniform_pass.h"
 
 namespace vorel {
 
@@ -113,12 +114,19 @@ void AgingImage::useTable(float d) {
 }
 
 // The whole-screen pass while all pixels share one deviation: one number changes, and the picture
-// is repainted from the originals through two tables. Returns whether anything changed.
+// is repainted from the originals, computed in vector registers where they give exactly the
+// table's 256 values, else through two tables. Returns whether anything changed.
 bool AgingImage::passWholeUniform(float delta, float maxDev) {
     const float d = limitDeviation(delta + uniformDeviation_, maxDev);
     if (d == uniformDeviation_) return false;
     uniformDeviation_ = d;
     useTable(d);
+    const VectorPath path = fastestVectorPath();
+    if (vectorPathMatches(path, d, table_)) {
+        ageUniformVector(path, d, table_, {origRed_.data(), origGreen_.data(), origBlue_.data()},
+                         surface_);
+        return true;
+    }
     redTable_.resize(256);
     greenBlueTable_.resize(65536);
     for (int o = 0; o < 256; ++o) redTable_[o] = static_cast<std::uint32_t>(table_[o]) << 16;
