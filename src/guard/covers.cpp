@@ -263,14 +263,27 @@ bool Covers::fetch(Photograph& photo) {
             if (handed >= 0) {
                 const xcb_shm_seg_t segment = xcb_generate_id(c_);
                 xcb_shm_attach_fd(c_, segment, handed, 0);
-                Reply<xcb_shm_get_image_reply_t> image(xcb_shm_get_image_reply(
-                    c_,
-                    xcb_shm_get_image(c_, screen.picture, 0, 0, static_cast<std::uint16_t>(width),
-                                      static_cast<std::uint16_t>(height), ~0u,
-                                      XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
-                    nullptr));
+                // In bands, all sent at once: the server serves other clients between them
+                // instead of being held by one request the size of the screen.
+                constexpr int kBandRows = 128;
+                std::vector<xcb_shm_get_image_cookie_t> bands;
+                for (int top = 0; top < height; top += kBandRows) {
+                    const int rows = std::min(kBandRows, height - top);
+                    bands.push_back(xcb_shm_get_image(
+                        c_, screen.picture, 0, static_cast<std::int16_t>(top),
+                        static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(rows), ~0u,
+                        XCB_IMAGE_FORMAT_Z_PIXMAP, segment,
+                        static_cast<std::uint32_t>(top) *
+                            static_cast<std::uint32_t>(photo.stride())));
+                }
+                bool complete = true;
+                for (const auto& band : bands) {
+                    Reply<xcb_shm_get_image_reply_t> image(
+                        xcb_shm_get_image_reply(c_, band, nullptr));
+                    complete = complete && image;
+                }
                 xcb_shm_detach(c_, segment);
-                if (image) return true;
+                if (complete) return true;
             }
         }
     }
