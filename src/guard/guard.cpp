@@ -35,6 +35,8 @@ constexpr milliseconds kPingEvery{1000};
 constexpr milliseconds kSilenceLimit{10000};
 // A picture process that keeps dying is started again at most this often.
 constexpr milliseconds kMaxRestartDelay{5000};
+// Input kept for a picture process that is not running yet: a password's keys and some moves.
+constexpr std::size_t kMaxWaitingInput = 512;
 
 void complain(const std::string& text) {
     std::fprintf(stderr, "vorel-screensaver: %s\n", text.c_str());
@@ -53,6 +55,7 @@ class Guard final {
     bool setUpSignals();
     void startChild();
     void childGone();
+    void childEnded();
     void handleSignals();
     void handleInput(const std::vector<InputEvent>& input);
     void handleReports();
@@ -65,6 +68,7 @@ class Guard final {
     InputHold hold_;
     Photograph photo_;
     UiChild child_;
+    std::vector<ChildMessage> waitingInput_;
     int signals_ = -1;
     bool done_ = false;
     int status_ = 0;
@@ -227,6 +231,8 @@ void Guard::startChild() {
         childGone();
         return;
     }
+    for (const ChildMessage& message : waitingInput_) child_.send(message);
+    waitingInput_.clear();
     covers_.flush();
 }
 
@@ -243,6 +249,15 @@ void Guard::childGone() {
     restartPending_ = true;
 }
 
+// The process has ended: its last reports (an accepted password, say) are read before it is
+// replaced, since they may have arrived together with its end.
+void Guard::childEnded() {
+    handleReports();
+    if (done_) return;
+    child_.stop();
+    if (!restartPending_) childGone();
+}
+
 void Guard::handleSignals() {
     signalfd_siginfo info;
     while (read(signals_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
@@ -251,7 +266,7 @@ void Guard::handleSignals() {
             done_ = true;
         }
     }
-    if (child_.reap()) childGone();
+    if (child_.reap()) childEnded();
 }
 
 void Guard::handleInput(const std::vector<InputEvent>& input) {
@@ -267,7 +282,13 @@ void Guard::handleInput(const std::vector<InputEvent>& input) {
                                                            : ChildMessage::Kind::Move;
         message.a = event.a;
         message.b = event.b;
-        child_.send(message);
+        if (child_.running()) {
+            child_.send(message);
+        } else if (waitingInput_.size() < kMaxWaitingInput) {
+            // Between the covers going up and the picture process starting (or between one and
+            // the next), input waits for it instead of being lost.
+            waitingInput_.push_back(message);
+        }
     }
 }
 
@@ -299,7 +320,7 @@ void Guard::handleReports() {
     if (eof) {
         // Its end of the pipe is closed: it is gone or going. Make sure, and replace it.
         child_.stop();
-        childGone();
+        if (!restartPending_) childGone();
     }
 }
 
@@ -338,7 +359,8 @@ void Guard::tick(Clock::time_point now) {
         }
         nextPing_ = now + kPingEvery;
     }
-    if (child_.reap()) childGone();
+    if (child_.reap()) childEnded();
+    if (done_) return;
     if (restartPending_ && !child_.running() && now >= restartAt_) startChild();
 }
 

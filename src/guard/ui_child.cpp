@@ -117,10 +117,8 @@ bool UiChild::reap() {
         if (*which <= 0) continue;
         int status = 0;
         if (waitpid(*which, &status, WNOHANG) == *which) {
-            if (which == &pid_) {
-                ended = true;
-                closePipes();
-            }
+            // The pipes stay open: what it wrote before it ended is still to be read.
+            if (which == &pid_) ended = true;
             *which = -1;
         }
     }

@@ -11,8 +11,13 @@ xautolock -time 60 -locker "$WORK/vorel-screensaver" >"$WORK/xautolock.log" 2>&1
 autolock=$!
 trap 'kill "$autolock" 2>/dev/null; wait "$autolock" 2>/dev/null; saver_cleanup' EXIT
 guards() { pgrep -fx -- "$WORK/vorel-screensaver" | wc -l; }
-for i in $(seq 1 50); do xautolock -locknow 2>/dev/null && break; sleep 0.1; done
-vorel_e2e_wait_window "$SAVER_TITLE" 10 || vorel_e2e_fail "xautolock -locknow did not bring the saver up"
+# xautolock takes a moment to listen after it starts: ask again until it has heard.
+up=false
+for i in $(seq 1 8); do
+    xautolock -locknow 2>/dev/null
+    if vorel_e2e_wait_window "$SAVER_TITLE" 2; then up=true; break; fi
+done
+[ "$up" = true ] || vorel_e2e_fail "xautolock -locknow did not bring the saver up"
 [ "$(guards)" -eq 1 ] || vorel_e2e_fail "$(guards) savers run"
 xautolock -locknow
 sleep 2
