@@ -17,7 +17,7 @@ mkdir -p "$HOME"
 vorel_e2e_write_settings "$XDG_CONFIG_HOME" 2 0.01 100 ${VOREL_BENCH_INTERVAL:-10}
 
 for size in 1920x1080 3840x2160; do
-    vorel_e2e_start_xvfb 87 "$size" || exit 1
+    vorel_e2e_start_xvfb 85 "$size" || exit 1
     "$build/tools/vorel-sample-desktop" "${size%x*}" "${size#*x}" "$work/sample.png"
     vorel_e2e_show_desktop "$work/sample.png" || exit 1
     for i in $(seq 1 "$runs"); do

@@ -1,5 +1,5 @@
 # End-to-end tests of the Linux saver: each script starts and stops its own Xvfb on its own
-# display (:88 to :99 belong to these tests), so they may run in parallel.
+# display (:87 to :99 belong to these tests), so they may run in parallel.
 add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/tools ${CMAKE_BINARY_DIR}/tests/e2e-tools)
 
 function(vorel_saver_e2e name display script)
@@ -23,4 +23,5 @@ vorel_saver_e2e(display_2560x1440 98 large_display.sh 2560x1440)
 vorel_saver_e2e(reraise 99 reraise.sh)
 vorel_saver_e2e(second_instance 89 second_instance.sh)
 vorel_saver_e2e(xautolock 88 xautolock.sh)
+vorel_saver_e2e(ends_every_time 87 ends_every_time.sh)
 set_tests_properties(e2e_saver_xautolock PROPERTIES SKIP_RETURN_CODE 77)
