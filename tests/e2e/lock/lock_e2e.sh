@@ -306,6 +306,17 @@ case_password_never_printed() {
 
 picture_pid() { pgrep -P "$SAVER_PID" -f -- --picture-process | head -n1; }
 
+# wait_replaced PID: another picture process than PID runs (within 15 s).
+wait_replaced() {
+    local i now
+    for i in $(seq 1 150); do
+        now=$(picture_pid)
+        [ -n "$now" ] && [ "$now" != "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 expect_held() {
     "$PROBE" grab-refused 500 >"$WORK/probe.log" 2>&1 ||
         fail "$1: the keyboard is free: $(cat "$WORK/probe.log")"
@@ -373,20 +384,16 @@ case_picture_killed() {
         [ -n "$pid" ] || fail "no picture process to kill"
         kill -s "$sig" "$pid"
         expect_held "picture process killed with SIG$sig"
+        # A crash report (under the sanitizers) can keep the old one a while before it ends.
+        wait_replaced "$pid" || fail "the picture process was not replaced after SIG$sig"
         wait_prompt 10 || fail "the prompt did not come back after SIG$sig"
-        [ "$(picture_pid)" != "$pid" ] || fail "the picture process was not replaced"
     done
     expect_aging "after the picture process was replaced"
     # One that stops answering (stopped here) is replaced too, after its silence gives it away.
     pid=$(picture_pid)
     kill -s STOP "$pid"
     expect_held "picture process stopped"
-    local i
-    for i in $(seq 1 150); do
-        [ -n "$(picture_pid)" ] && [ "$(picture_pid)" != "$pid" ] && break
-        sleep 0.1
-    done
-    [ "$(picture_pid)" != "$pid" ] || fail "a picture process that stopped answering was kept"
+    wait_replaced "$pid" || fail "a picture process that stopped answering was kept"
     expect_held "picture process replaced after its silence"
     wait_prompt 10 || fail "the prompt did not come back after the silence"
     type_password "$RIGHT"
