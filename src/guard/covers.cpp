@@ -74,6 +74,14 @@ bool littleEndianHost() {
     return first == 1;
 }
 
+// Pixels the server keeps as this program does (32 bits, 0x00RRGGBB, lowest byte first): they
+// move between its memory and ours as they are.
+bool nativeFormat(const xcb_setup_t* setup, const xcb_visualtype_t* visual, std::uint8_t depth) {
+    return visual && bitsPerPixel(setup, depth) == 32 && visual->red_mask == 0xFF0000u &&
+           visual->green_mask == 0xFF00u && visual->blue_mask == 0xFFu &&
+           setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST && littleEndianHost();
+}
+
 }  // namespace
 
 Covers::~Covers() { disconnect(); }
@@ -244,9 +252,7 @@ bool Covers::fetch(Photograph& photo) {
     const xcb_visualtype_t* visual = findVisual(setup, screen.visual);
     if (!visual) return false;
     const int bpp = bitsPerPixel(setup, screen.depth);
-    const bool native = bpp == 32 && visual->red_mask == 0xFF0000u &&
-                        visual->green_mask == 0xFF00u && visual->blue_mask == 0xFFu &&
-                        setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST && littleEndianHost();
+    const bool native = nativeFormat(setup, visual, screen.depth);
     const int width = photo.width();
     const int height = photo.height();
 
@@ -325,11 +331,7 @@ bool Covers::fetch(Photograph& photo) {
 
 void Covers::upload(Screen& screen, const Photograph& photo) {
     const xcb_setup_t* setup = xcb_get_setup(c_);
-    const xcb_visualtype_t* visual = findVisual(setup, screen.visual);
-    const bool native = visual && bitsPerPixel(setup, screen.depth) == 32 &&
-                        visual->red_mask == 0xFF0000u && visual->green_mask == 0xFF00u &&
-                        visual->blue_mask == 0xFFu &&
-                        setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST && littleEndianHost();
+    const bool native = nativeFormat(setup, findVisual(setup, screen.visual), screen.depth);
     if (!native || photo.empty()) return;  // black will do
     screen.picture = xcb_generate_id(c_);
     screen.pictureWidth = photo.width();

@@ -74,7 +74,6 @@ class Guard final {
     int status_ = 0;
 
     // What the current picture process has said about itself.
-    bool ready_ = false;
     bool promptOpen_ = false;
     bool checking_ = false;
     Clock::time_point checkStarted_{};
@@ -224,7 +223,7 @@ void Guard::startChild() {
     how.protectedRun = protected_;
     how.openPrompt = reopenPrompt_;
     how.checkAbandoned = checkAbandoned_;
-    ready_ = promptOpen_ = checking_ = false;
+    promptOpen_ = checking_ = false;
     lastAnswer_ = Clock::now();
     if (!child_.start(how)) {
         complain("cannot start the picture program");
@@ -241,7 +240,7 @@ void Guard::startChild() {
 void Guard::childGone() {
     if (done_) return;
     if (promptOpen_ || checking_) reopenPrompt_ = true;
-    ready_ = promptOpen_ = checking_ = false;
+    promptOpen_ = checking_ = false;
     const auto delay = std::min<milliseconds>(
         kMaxRestartDelay, milliseconds(quickFailures_ ? 250 << std::min(quickFailures_, 5) : 0));
     ++quickFailures_;
@@ -298,7 +297,6 @@ void Guard::handleReports() {
         lastAnswer_ = Clock::now();
         switch (message.kind) {
             case ChildMessage::Kind::Ready:
-                ready_ = true;
                 quickFailures_ = 0;
                 reopenPrompt_ = checkAbandoned_ = false;
                 break;

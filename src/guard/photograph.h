@@ -21,7 +21,6 @@ class Photograph final {
     int height() const { return height_; }
     int stride() const { return width_ * 4; }  // bytes
     std::uint32_t* pixels() const { return pixels_; }
-    std::size_t bytes() const { return bytes_; }
     bool empty() const { return pixels_ == nullptr; }
 
   private:
