@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/randomness.h"
+#include "qt/saver/shm_surface.h"
 #include "saver/saver_run.h"
-#include "saver/shm_surface.h"
 
 namespace {
 

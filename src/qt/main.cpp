@@ -9,10 +9,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "dialogs/settings_dialog.h"
-#include "lock/lock.h"
-#include "saver/picture_process.h"
-#include "saver/x11_session.h"
+#include "qt/dialogs/settings_run.h"
+#include "qt/lock/lock.h"
+#include "qt/saver/picture_process.h"
+#include "qt/saver/x11_session.h"
 #include "settings/settings_file.h"
 #include "startup/command_line.h"
 

@@ -6,9 +6,9 @@
 
 #include "settings/settings_file.h"
 #include "startup/command_line.h"
+#include "win32/frm_screen.h"
+#include "win32/frm_settings.h"
 #include "win32/password.h"
-#include "win32/screen_window.h"
-#include "win32/settings_dialog.h"
 #include "win32/window_support.h"
 
 namespace {

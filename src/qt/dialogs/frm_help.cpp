@@ -1,4 +1,4 @@
-#include "dialogs/frm_help.h"
+#include "qt/dialogs/frm_help.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -15,9 +15,9 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "dialogs/form_support.h"
-#include "dialogs/link_opener.h"
 #include "help/help_text.h"
+#include "qt/dialogs/form_support.h"
+#include "qt/dialogs/link_opener.h"
 
 namespace vorel::qt {
 namespace {

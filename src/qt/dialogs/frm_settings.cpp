@@ -1,4 +1,4 @@
-#include "dialogs/frm_settings.h"
+#include "qt/dialogs/frm_settings.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -8,9 +8,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "dialogs/form_support.h"
-#include "dialogs/frm_help.h"
-#include "dialogs/number_box.h"
+#include "qt/dialogs/form_support.h"
+#include "qt/dialogs/frm_help.h"
+#include "qt/dialogs/number_box.h"
 
 namespace vorel::qt {
 namespace {

@@ -1,4 +1,4 @@
-#include "dialogs/link_opener.h"
+#include "qt/dialogs/link_opener.h"
 
 #include <QDesktopServices>
 #include <utility>

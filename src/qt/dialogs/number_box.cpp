@@ -1,4 +1,4 @@
-#include "dialogs/number_box.h"
+#include "qt/dialogs/number_box.h"
 
 #include <QAction>
 #include <QApplication>

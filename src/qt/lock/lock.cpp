@@ -1,15 +1,15 @@
 // The three entry points of password protection, as the rest of the program calls them.
-#include "lock/lock.h"
+#include "qt/lock/lock.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <cstdlib>
 #include <string>
 
-#include "lock/pam_client.h"
-#include "lock/password_change_dialog.h"
-#include "lock/password_prompt.h"
-#include "lock/x11_transient.h"
+#include "qt/lock/pam_client.h"
+#include "qt/lock/password_change_dialog.h"
+#include "qt/lock/password_prompt.h"
+#include "qt/lock/x11_transient.h"
 
 namespace vorel::qt {
 

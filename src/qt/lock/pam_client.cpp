@@ -1,4 +1,4 @@
-#include "lock/pam_client.h"
+#include "qt/lock/pam_client.h"
 
 #include <pwd.h>
 #include <security/pam_appl.h>
@@ -6,7 +6,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "lock/pam_conversation.h"
+#include "qt/lock/pam_conversation.h"
 
 namespace vorel::qt {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lock/secret_buffer.h"
+#include "qt/lock/secret_buffer.h"
 
 namespace vorel::qt {
 

@@ -2,7 +2,7 @@
 // The C side of the PAM transaction, open to tests so its edge cases can be driven directly.
 #include <security/pam_appl.h>
 
-#include "lock/pam_client.h"
+#include "qt/lock/pam_client.h"
 
 namespace vorel::qt {
 

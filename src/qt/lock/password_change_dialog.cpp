@@ -1,4 +1,4 @@
-#include "lock/password_change_dialog.h"
+#include "qt/lock/password_change_dialog.h"
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "lock/secret_field.h"
+#include "qt/lock/secret_field.h"
 
 namespace vorel::qt {
 

@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <string>
 
-#include "lock/pam_client.h"
+#include "qt/lock/pam_client.h"
 
 class QEventLoop;
 class QLabel;

@@ -1,11 +1,11 @@
-#include "lock/password_prompt.h"
+#include "qt/lock/password_prompt.h"
 
 #include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "lock/secret_field.h"
+#include "qt/lock/secret_field.h"
 
 namespace vorel::qt {
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "lock/pam_client.h"
+#include "qt/lock/pam_client.h"
 
 class QEventLoop;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "lock/secret_buffer.h"
+#include "qt/lock/secret_buffer.h"
 
 #include <string.h>
 #include <sys/mman.h>

@@ -3,7 +3,7 @@
 // QString copy of the password outlives the key event that carried it.
 #include <QWidget>
 
-#include "lock/secret_buffer.h"
+#include "qt/lock/secret_buffer.h"
 
 namespace vorel::qt {
 

@@ -1,4 +1,4 @@
-#include "lock/x11_transient.h"
+#include "qt/lock/x11_transient.h"
 
 #include <QtGui/qguiapplication_platform.h>
 

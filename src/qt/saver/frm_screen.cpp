@@ -1,4 +1,4 @@
-#include "saver/frm_screen.h"
+#include "qt/saver/frm_screen.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

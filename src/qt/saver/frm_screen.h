@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "engine/randomness.h"
-#include "saver/picture_process.h"
+#include "qt/saver/picture_process.h"
 #include "saver/saver_run.h"
 
 namespace vorel::qt {

@@ -1,4 +1,4 @@
-#include "saver/key_translator.h"
+#include "qt/saver/key_translator.h"
 
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-x11.h>

@@ -1,4 +1,4 @@
-#include "saver/picture_process.h"
+#include "qt/saver/picture_process.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -21,10 +21,10 @@
 
 #include "engine/randomness.h"
 #include "guard/child_protocol.h"
-#include "lock/lock.h"
-#include "saver/frm_screen.h"
-#include "saver/key_translator.h"
-#include "saver/shm_surface.h"
+#include "qt/lock/lock.h"
+#include "qt/saver/frm_screen.h"
+#include "qt/saver/key_translator.h"
+#include "qt/saver/shm_surface.h"
 
 namespace vorel::qt {
 

@@ -1,4 +1,4 @@
-#include "saver/shm_surface.h"
+#include "qt/saver/shm_surface.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "saver/x11_session.h"
+#include "qt/saver/x11_session.h"
 
 #include <X11/Xlib.h>
 

@@ -10,9 +10,9 @@
 #include <QTextBlock>
 #include <memory>
 
-#include "dialogs/frm_help.h"
-#include "dialogs/link_opener.h"
 #include "help/help_text.h"
+#include "qt/dialogs/frm_help.h"
+#include "qt/dialogs/link_opener.h"
 
 using vorel::qt::frmHelp;
 

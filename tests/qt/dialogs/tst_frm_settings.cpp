@@ -10,10 +10,10 @@
 #include <QTest>
 #include <memory>
 
-#include "dialogs/frm_help.h"
-#include "dialogs/frm_settings.h"
-#include "dialogs/number_box.h"
 #include "modal_driver.h"
+#include "qt/dialogs/frm_help.h"
+#include "qt/dialogs/frm_settings.h"
+#include "qt/dialogs/number_box.h"
 
 using vorel::Settings;
 using vorel::qt::frmHelp;

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "dialogs/frm_settings.h"
-#include "dialogs/settings_dialog.h"
 #include "modal_driver.h"
+#include "qt/dialogs/frm_settings.h"
+#include "qt/dialogs/settings_run.h"
 #include "settings/settings_file.h"
 
 using vorel::qt::frmSettings;

@@ -1,4 +1,4 @@
-#include "lock/pam_client.h"
+#include "qt/lock/pam_client.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "lock/pam_conversation.h"
 #include "lock_test_support.h"
+#include "qt/lock/pam_conversation.h"
 
 namespace vorel::qt {
 namespace {

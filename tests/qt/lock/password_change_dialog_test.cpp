@@ -1,4 +1,4 @@
-#include "lock/password_change_dialog.h"
+#include "qt/lock/password_change_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "lock/lock.h"
-#include "lock/secret_field.h"
 #include "lock_test_support.h"
+#include "qt/lock/lock.h"
+#include "qt/lock/secret_field.h"
 
 namespace vorel::qt {
 namespace {

@@ -1,4 +1,4 @@
-#include "lock/password_prompt.h"
+#include "qt/lock/password_prompt.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "lock/lock.h"
-#include "lock/secret_field.h"
 #include "lock_test_support.h"
+#include "qt/lock/lock.h"
+#include "qt/lock/secret_field.h"
 
 namespace vorel::qt {
 namespace {

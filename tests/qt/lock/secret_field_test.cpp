@@ -1,4 +1,4 @@
-#include "lock/secret_field.h"
+#include "qt/lock/secret_field.h"
 
 #include <gtest/gtest.h>
 

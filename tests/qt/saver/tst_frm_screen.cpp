@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "engine/aging_image.h"
-#include "saver/frm_screen.h"
+#include "qt/saver/frm_screen.h"
 
 using vorel::Settings;
 using vorel::qt::frmScreen;

@@ -1,4 +1,4 @@
-#include "win32/screen_window.h"
+#include "win32/frm_screen.h"
 
 #include <memory>
 #include <new>

@@ -1,11 +1,11 @@
-#include "win32/settings_dialog.h"
+#include "win32/frm_settings.h"
 
 #include <map>
 #include <string>
 
 #include "settings/dialog_logic.h"
 #include "settings/settings_file.h"
-#include "win32/help_window.h"
+#include "win32/frm_help.h"
 #include "win32/resource_ids.h"
 #include "win32/window_support.h"
 

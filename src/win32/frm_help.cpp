@@ -1,4 +1,4 @@
-#include "win32/help_window.h"
+#include "win32/frm_help.h"
 
 #include <shellapi.h>
 

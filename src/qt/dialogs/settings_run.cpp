@@ -1,9 +1,9 @@
-#include "dialogs/settings_dialog.h"
+#include "qt/dialogs/settings_run.h"
 
 #include <QMessageBox>
 #include <QString>
 
-#include "dialogs/frm_settings.h"
+#include "qt/dialogs/frm_settings.h"
 #include "settings/settings_file.h"
 
 namespace vorel::qt {
