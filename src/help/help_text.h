@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "settings/dialog_logic.h"
+#include "settings/form_layout.h"
 
 namespace vorel {
 

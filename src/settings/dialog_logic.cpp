@@ -108,7 +108,7 @@ std::int16_t intervalFromText(std::string_view text) {
 SettingsFields SettingsToControls(const Settings& settings) {
     SettingsFields fields;
     const int mode = settings.mode;
-    fields.modeIndex = (mode >= 0 && mode < int(kModeNames.size())) ? mode : -1;
+    fields.modeIndex = (mode >= 0 && mode < kModeCount) ? mode : -1;
     fields.speed = percentText(settings.speed);
     fields.maxDevPerc = percentText(settings.maxDevPerc);
     fields.interval = std::to_string(settings.refreshInterval);
@@ -116,7 +116,7 @@ SettingsFields SettingsToControls(const Settings& settings) {
 }
 
 void ControlsToSettings(const SettingsFields& fields, Settings& settings) {
-    if (fields.modeIndex >= 0 && fields.modeIndex < int(kModeNames.size()))
+    if (fields.modeIndex >= 0 && fields.modeIndex < kModeCount)
         settings.mode = static_cast<std::int16_t>(fields.modeIndex);
     // Beyond what the file can hold the value would be cut there anyway when saved; keeping it
     // within that range here means no part of the program ever sees another.
@@ -134,28 +134,6 @@ void applyDefaults(SettingsFields& fields) {
 void ClampPercentFields(SettingsFields& fields) {
     fields.speed = clampPercentText(fields.speed);
     fields.maxDevPerc = clampPercentText(fields.maxDevPerc);
-}
-
-const ControlPlace* findControl(std::span<const ControlPlace> table, std::string_view name) {
-    for (const ControlPlace& control : table)
-        if (name == control.name) return &control;
-    return nullptr;
-}
-
-const char* accessKeyTarget(std::string_view labelName) {
-    const ControlPlace* label = findControl(kSettingsControls, labelName);
-    if (!label || label->kind != ControlKind::Label) return nullptr;
-    const auto& order = kSettingsTabOrder;
-    const auto at = std::find_if(order.begin(), order.end(),
-                                 [&](const char* name) { return labelName == name; });
-    if (at == order.end()) return nullptr;
-    const std::size_t start = std::size_t(at - order.begin());
-    for (std::size_t step = 1; step < order.size(); ++step) {
-        const char* candidate = order[(start + step) % order.size()];
-        const ControlPlace* control = findControl(kSettingsControls, candidate);
-        if (control && control->kind != ControlKind::Label) return candidate;
-    }
-    return nullptr;
 }
 
 }  // namespace vorel

@@ -13,6 +13,7 @@ enum Mode : std::int16_t {
     kLightenRandom = 5,
     kDarkenLightenRandom = 6,
 };
+inline constexpr int kModeCount = 7;
 
 // The four user settings. No range is enforced: a hand-edited file may hold anything that fits.
 struct Settings {

@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-#include "settings/dialog_logic.h"
-#include "settings/settings_file.h"
+#include "settings/form_layout.h"
+#include "settings/settings_form.h"
 #include "win32/frm_help.h"
 #include "win32/resource_ids.h"
 #include "win32/window_support.h"
@@ -17,10 +17,10 @@ constexpr wchar_t kSettingsClass[] = L"VorelSettingsDialog";
 // button, Enter and Esc belong to Form_KeyDown alone.
 constexpr int kFirstControlId = 1001;
 
-class SettingsDialog final {
+class SettingsDialog final : private SettingsView {
   public:
     SettingsDialog(HINSTANCE instance, Settings& settings)
-        : instance_(instance), settings_(settings) {}
+        : instance_(instance), form_(settings, *this) {}
     SettingsDialog(const SettingsDialog&) = delete;
     SettingsDialog& operator=(const SettingsDialog&) = delete;
     ~SettingsDialog() {
@@ -41,10 +41,10 @@ class SettingsDialog final {
                         CW_USEDEFAULT, CW_USEDEFAULT, size.cx, size.cy, nullptr, nullptr, instance_,
                         this);
         if (!hwnd_) return;
-        Form_Load();
         ShowWindow(hwnd_, SW_SHOW);
         SetForegroundWindow(hwnd_);
-        SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control("cmdOk")), TRUE);
+        // After the window is up, so that the dialog manager keeps the focus it gives to cmdOk.
+        form_.Form_Load();
         runModalLoop(hwnd_, KeyHandling::Dialog, [this](const MSG& msg) { return preview(msg); });
         hwnd_ = nullptr;
     }
@@ -75,7 +75,7 @@ class SettingsDialog final {
                 return true;
             case WM_CLOSE:
                 // The close box, like Cancel, leaves the settings as they were.
-                cmdCancel_Click();
+                form_.cmdCancel_Click();
                 return true;
             case WM_NCDESTROY:
                 SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
@@ -156,17 +156,14 @@ class SettingsDialog final {
         return CallWindowProcW(previous, edit, message, wParam, lParam);
     }
 
-    HWND control(const char* name) const {
-        const auto found = controls_.find(name);
+    HWND control(std::string_view name) const {
+        const auto found = controls_.find(std::string(name));
         return found == controls_.end() ? nullptr : found->second;
     }
 
     std::string text(const char* name) const { return narrow(windowText(control(name))); }
-    void setText(const char* name, const std::string& value) {
-        SetWindowTextW(control(name), widen(value).c_str());
-    }
 
-    SettingsFields fields() const {
+    SettingsFields fields() const override {
         SettingsFields f;
         f.modeIndex = static_cast<int>(SendMessageW(control("cmbMode"), CB_GETCURSEL, 0, 0));
         f.maxDevPerc = text("txtMaxDevPerc");
@@ -175,30 +172,37 @@ class SettingsDialog final {
         return f;
     }
 
-    void showFields(const SettingsFields& f) {
-        SendMessageW(control("cmbMode"), CB_SETCURSEL, static_cast<WPARAM>(f.modeIndex), 0);
-        setText("txtMaxDevPerc", f.maxDevPerc);
-        setText("txtSpeed", f.speed);
-        setText("txtInterval", f.interval);
+    void setModeIndex(int index) override {
+        SendMessageW(control("cmbMode"), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     }
 
-    void Form_Load() { showFields(SettingsToControls(settings_)); }
+    void setText(std::string_view box, std::string_view value) override {
+        SetWindowTextW(control(box), widen(value).c_str());
+    }
 
-    // Key preview: Esc and Enter act wherever the focus is.
+    // Through the dialog manager, which keeps its default-button state right; the edit that loses
+    // the focus reports EN_KILLFOCUS before this returns.
+    void setFocus(std::string_view name) override {
+        if (HWND target = control(name))
+            SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
+    }
+
+    void unload() override {
+        if (hwnd_) DestroyWindow(hwnd_);
+    }
+
+    void showHelp() override {
+        EnableWindow(hwnd_, FALSE);
+        showHelpWindow(instance_, hwnd_, icon_);
+        EnableWindow(hwnd_, TRUE);
+        SetForegroundWindow(hwnd_);
+    }
+
+    // Key preview: Esc and Enter act wherever the focus is; Alt with a letter is the form's
+    // access key, so a button's key moves the focus to the button before clicking it.
     bool preview(const MSG& msg) {
-        if (msg.message != WM_KEYDOWN) return false;
-        return Form_KeyDown(static_cast<int>(msg.wParam));
-    }
-
-    bool Form_KeyDown(int keyCode) {
-        if (keyCode == VK_ESCAPE) {
-            cmdCancel_Click();
-            return true;
-        }
-        if (keyCode == VK_RETURN) {
-            cmdOk_Click();
-            return true;
-        }
+        if (msg.message == WM_KEYDOWN) return form_.Form_KeyDown(static_cast<int>(msg.wParam));
+        if (msg.message == WM_SYSCHAR) return form_.accessKey(static_cast<char32_t>(msg.wParam));
         return false;
     }
 
@@ -207,52 +211,17 @@ class SettingsDialog final {
         if (found == names_.end()) return;
         const std::string name = found->second;
         if (code == BN_CLICKED) {
-            if (name == "cmdOk") cmdOk_Click();
-            if (name == "cmdCancel") cmdCancel_Click();
-            if (name == "cmdDefault") cmdDefault_Click();
-            if (name == "cmdHelpAbout") cmdHelpAbout_Click();
+            form_.click(name);
         } else if (code == EN_SETFOCUS) {
             // txtSpeed_GotFocus and its two siblings: the whole text selected.
-            SendMessageW(control(name.c_str()), EM_SETSEL, 0, -1);
-        } else if (code == EN_KILLFOCUS && (name == "txtSpeed" || name == "txtMaxDevPerc")) {
-            ClampPercentFieldsInBoxes();
+            SendMessageW(control(name), EM_SETSEL, 0, -1);
+        } else if (code == EN_KILLFOCUS) {
+            form_.LostFocus(name);
         }
     }
 
-    void ClampPercentFieldsInBoxes() {
-        SettingsFields f = fields();
-        const SettingsFields before = f;
-        ClampPercentFields(f);
-        // Only a changed box is rewritten, so the caret of an untouched one stays where it is.
-        if (f.speed != before.speed) setText("txtSpeed", f.speed);
-        if (f.maxDevPerc != before.maxDevPerc) setText("txtMaxDevPerc", f.maxDevPerc);
-    }
-
-    void cmdOk_Click() {
-        if (!hwnd_) return;
-        ControlsToSettings(fields(), settings_);
-        DestroyWindow(hwnd_);
-    }
-
-    void cmdCancel_Click() {
-        if (hwnd_) DestroyWindow(hwnd_);
-    }
-
-    void cmdDefault_Click() {
-        SettingsFields f = fields();
-        applyDefaults(f);
-        showFields(f);
-    }
-
-    void cmdHelpAbout_Click() {
-        EnableWindow(hwnd_, FALSE);
-        showHelpWindow(instance_, hwnd_, icon_);
-        EnableWindow(hwnd_, TRUE);
-        SetForegroundWindow(hwnd_);
-    }
-
     HINSTANCE instance_;
-    Settings& settings_;
+    SettingsForm form_;
     HWND hwnd_ = nullptr;
     HFONT font_ = nullptr;
     HICON icon_ = nullptr;
@@ -260,27 +229,28 @@ class SettingsDialog final {
     std::map<int, std::string> names_;
 };
 
-class MessageBoxSink final : public MessageSink {
+class Win32SettingsRun final : public SettingsRunHost {
   public:
+    explicit Win32SettingsRun(HINSTANCE instance) : instance_(instance) {}
+
+    void showSettingsDialog(Settings& settings) override {
+        SettingsDialog dialog(instance_, settings);
+        dialog.showModal();
+    }
+
     void showCriticalError(std::string_view text, std::string_view title) override {
         MessageBoxW(nullptr, widen(text).c_str(), widen(title).c_str(), MB_OK | MB_ICONERROR);
     }
+
+  private:
+    HINSTANCE instance_;
 };
 
 }  // namespace
 
-void showSettingsDialog(HINSTANCE instance, Settings& settings) {
-    SettingsDialog dialog(instance, settings);
-    dialog.showModal();
-}
-
 int runSettingsRun(HINSTANCE instance, const std::filesystem::path& folder) {
-    Settings settings = LoadSettings(folder);
-    showSettingsDialog(instance, settings);
-    MessageBoxSink sink;
-    SaveSettings(folder, settings, sink);
-    // A failed write has been reported to the user; the run still ends normally.
-    return 0;
+    Win32SettingsRun host(instance);
+    return ::vorel::runSettingsRun(folder, host);
 }
 
 }  // namespace vorel::win32

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "settings/dialog_logic.h"
+#include "settings/form_layout.h"
 
 namespace vorel::win32 {
 

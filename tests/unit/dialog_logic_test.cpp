@@ -293,55 +293,5 @@ TEST(ApplyDefaults, ResetsTheThreeTextsButNotTheMode) {
     EXPECT_EQ(none.modeIndex, -1);
 }
 
-TEST(SettingsLayout, ControlsFitTheClientAreaAndConvertToWholePixels) {
-    for (const ControlPlace& c : kSettingsControls) {
-        EXPECT_LE(c.left + c.width, kSettingsClientArea.width) << c.name;
-        EXPECT_LE(c.top + c.height, kSettingsClientArea.height) << c.name;
-        for (int twips : {c.left, c.top, c.width, c.height})
-            EXPECT_EQ(twips % kTwipsPerPixel, 0) << c.name;
-    }
-    EXPECT_EQ(twipsToPixels(kSettingsClientArea.width), 213);
-    EXPECT_EQ(twipsToPixels(kSettingsClientArea.height), 202);
-    const ControlPlace* speed = findControl(kSettingsControls, "txtSpeed");
-    ASSERT_NE(speed, nullptr);
-    EXPECT_EQ(twipsToPixels(speed->left), 168);
-    EXPECT_EQ(twipsToPixels(speed->top), 80);
-    EXPECT_STREQ(speed->caption, "1");
-    EXPECT_EQ(findControl(kSettingsControls, "txtNothing"), nullptr);
-}
-
-TEST(SettingsLayout, TabOrderNamesEveryControlOnce) {
-    std::set<std::string> inOrder(kSettingsTabOrder.begin(), kSettingsTabOrder.end());
-    EXPECT_EQ(inOrder.size(), kSettingsTabOrder.size());
-    for (const ControlPlace& c : kSettingsControls) EXPECT_EQ(inOrder.count(c.name), 1u) << c.name;
-    EXPECT_STREQ(kSettingsTabOrder.front(), "cmdOk");
-}
-
-TEST(SettingsLayout, ModeNamesInListOrder) {
-    EXPECT_STREQ(kModeNames[kFingerprints], "Fingerprints");
-    EXPECT_STREQ(kModeNames[kDarkenScreen], "Darken screen");
-    EXPECT_STREQ(kModeNames[kLightenScreen], "Lighten screen");
-    EXPECT_STREQ(kModeNames[kDarkenLightenRandom], "Darken&Lighten random");
-}
-
-TEST(AccessKeyTarget, LabelsSendTheFocusToTheNextFocusableControl) {
-    const struct {
-        const char* label;
-        const char* target;
-    } cases[] = {
-        {"lblMaxDevPerc", "txtMaxDevPerc"},
-        {"lblSpeed", "txtSpeed"},
-        {"lblInterval", "txtInterval"},
-        {"lblMode", "txtSpeed"},  // lblMode stands after cmbMode
-    };
-    for (const auto& c : cases) {
-        const char* target = accessKeyTarget(c.label);
-        ASSERT_NE(target, nullptr) << c.label;
-        EXPECT_STREQ(target, c.target) << c.label;
-    }
-    EXPECT_EQ(accessKeyTarget("txtSpeed"), nullptr);
-    EXPECT_EQ(accessKeyTarget("lblNothing"), nullptr);
-}
-
 }  // namespace
 }  // namespace vorel

@@ -5,7 +5,7 @@
 #include <QSize>
 #include <QString>
 
-#include "settings/dialog_logic.h"
+#include "settings/form_layout.h"
 
 namespace vorel::qt {
 

@@ -1,10 +1,11 @@
 #include "qt/dialogs/frm_settings.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QHash>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 
@@ -14,9 +15,6 @@
 
 namespace vorel::qt {
 namespace {
-
-constexpr int kKeyEscape = 27;
-constexpr int kKeyEnter = 13;
 
 // The old key codes for the two keys the window acts on; 0 for any other key.
 int keyCodeOf(const QKeyEvent& event) {
@@ -47,20 +45,32 @@ bool isRefusedCharacter(const QKeyEvent& event) {
     return false;
 }
 
+// The letter of an access key's key sequence (Alt+S gives 's'); 0 when it is not a letter.
+char32_t accessLetter(const QKeySequence& sequence) {
+    if (sequence.isEmpty()) return 0;
+    const int key = sequence[0].key();
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return U'a' + char32_t(key - Qt::Key_A);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return U'0' + char32_t(key - Qt::Key_0);
+    return 0;
+}
+
+QString qText(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
 }  // namespace
 
 frmSettings::frmSettings(Settings& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      settings_(settings) {
+      form_(settings, *this) {
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QString::fromUtf8(kSettingsCaption));
     setFont(formFont());
     resize(pixelSize(kSettingsClientArea));
     setSizeGripEnabled(false);
 
-    QHash<QString, QWidget*> byName;
     for (const ControlPlace& place : kSettingsControls) {
         const QString caption = QString::fromUtf8(place.caption);
         QWidget* widget = nullptr;
@@ -91,6 +101,8 @@ frmSettings::frmSettings(Settings& settings, QWidget* parent)
                 // Enter and Esc belong to the window's key handler alone.
                 button->setAutoDefault(false);
                 button->setDefault(false);
+                const std::string name = place.name;
+                connect(button, &QPushButton::clicked, this, [this, name] { form_.click(name); });
                 widget = button;
                 break;
             }
@@ -100,64 +112,39 @@ frmSettings::frmSettings(Settings& settings, QWidget* parent)
         }
         widget->setObjectName(QString::fromUtf8(place.name));
         widget->setGeometry(pixelRect(place));
-        byName.insert(widget->objectName(), widget);
+        // Key preview, access keys and focus changes all pass through the form.
+        widget->installEventFilter(this);
     }
-    const auto get = [&](const char* name) { return byName.value(QString::fromUtf8(name)); };
-    lblMode = static_cast<QLabel*>(get("lblMode"));
-    cmbMode = static_cast<QComboBox*>(get("cmbMode"));
-    lblMaxDevPerc = static_cast<QLabel*>(get("lblMaxDevPerc"));
-    txtMaxDevPerc = static_cast<NumberBox*>(get("txtMaxDevPerc"));
-    lblSpeed = static_cast<QLabel*>(get("lblSpeed"));
-    txtSpeed = static_cast<NumberBox*>(get("txtSpeed"));
-    lblInterval = static_cast<QLabel*>(get("lblInterval"));
-    txtInterval = static_cast<NumberBox*>(get("txtInterval"));
-    cmdHelpAbout = static_cast<QPushButton*>(get("cmdHelpAbout"));
-    cmdDefault = static_cast<QPushButton*>(get("cmdDefault"));
-    cmdOk = static_cast<QPushButton*>(get("cmdOk"));
-    cmdCancel = static_cast<QPushButton*>(get("cmdCancel"));
+    cmbMode = static_cast<QComboBox*>(control("cmbMode"));
+    txtMaxDevPerc = static_cast<NumberBox*>(control("txtMaxDevPerc"));
+    txtSpeed = static_cast<NumberBox*>(control("txtSpeed"));
+    txtInterval = static_cast<NumberBox*>(control("txtInterval"));
 
-    // A label's access key goes to the next control after it in the tab order that takes focus.
-    for (QLabel* label : {lblMode, lblMaxDevPerc, lblSpeed, lblInterval}) {
-        const char* target = accessKeyTarget(label->objectName().toStdString());
-        if (target) label->setBuddy(get(target));
+    // A buddy makes a label show its access key underlined and claim the key; what the key then
+    // does is the form's (see the Shortcut case in eventFilter).
+    for (const ControlPlace& place : kSettingsControls) {
+        if (place.kind != ControlKind::Label) continue;
+        if (const char* target = accessKeyTarget(place.name))
+            static_cast<QLabel*>(control(place.name))->setBuddy(control(target));
     }
     QWidget* previous = nullptr;
     for (const char* name : kSettingsTabOrder) {
-        QWidget* widget = get(name);
+        QWidget* widget = control(name);
         if (!widget || qobject_cast<QLabel*>(widget)) continue;
         widget->setFocusPolicy(Qt::StrongFocus);
         if (previous) setTabOrder(previous, widget);
         previous = widget;
     }
 
-    connect(cmdOk, &QPushButton::clicked, this, &frmSettings::cmdOk_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmSettings::cmdCancel_Click);
-    connect(cmdDefault, &QPushButton::clicked, this, &frmSettings::cmdDefault_Click);
-    connect(cmdHelpAbout, &QPushButton::clicked, this, &frmSettings::cmdHelpAbout_Click);
-
-    // Key preview: the window sees Esc and Enter before any control does.
-    for (QWidget* child : byName) child->installEventFilter(this);
-
-    Form_Load();
-    cmdOk->setFocus(Qt::OtherFocusReason);
+    form_.Form_Load();
 }
 
-void frmSettings::Form_Load() { SettingsToControls(); }
-
-bool frmSettings::Form_KeyDown(int keyCode) {
-    if (keyCode == kKeyEscape) {
-        cmdCancel_Click();
-        return true;
-    }
-    if (keyCode == kKeyEnter) {
-        cmdOk_Click();
-        return true;
-    }
-    return false;
+QWidget* frmSettings::control(std::string_view name) const {
+    return findChild<QWidget*>(qText(name), Qt::FindDirectChildrenOnly);
 }
 
 void frmSettings::keyPressEvent(QKeyEvent* event) {
-    if (Form_KeyDown(keyCodeOf(*event))) {
+    if (form_.Form_KeyDown(keyCodeOf(*event))) {
         event->accept();
         return;
     }
@@ -165,22 +152,34 @@ void frmSettings::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void frmSettings::closeEvent(QCloseEvent* event) {
+    // The close box, like Cancel, leaves the settings as they were.
+    form_.cmdCancel_Click();
+    event->accept();
+}
+
 bool frmSettings::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress: {
             const auto& key = static_cast<const QKeyEvent&>(*event);
-            if (Form_KeyDown(keyCodeOf(key))) return true;
+            if (form_.Form_KeyDown(keyCodeOf(key))) return true;
             // txtSpeed_KeyPress, txtMaxDevPerc_KeyPress, txtInterval_KeyPress.
             if (isNumberBox(watched) && isRefusedCharacter(key)) return true;
             break;
         }
+        case QEvent::Shortcut: {
+            // Qt would click a button without moving the focus to it, so a box left by Alt+O
+            // would never be clamped; the form moves the focus first, as the keyboard does.
+            const auto& shortcut = static_cast<const QShortcutEvent&>(*event);
+            if (form_.accessKey(accessLetter(shortcut.key()))) return true;
+            break;
+        }
         case QEvent::FocusOut: {
-            // txtSpeed_LostFocus, txtMaxDevPerc_LostFocus: only when the focus moves to another
-            // control of this window, not when a popup opens or another window is activated.
+            // Only when the focus moves to another control of this window, not when a popup
+            // opens or another window is activated.
             const auto reason = static_cast<const QFocusEvent&>(*event).reason();
-            if ((watched == txtSpeed || watched == txtMaxDevPerc) &&
-                reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                ClampPercentFields();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                form_.LostFocus(watched->objectName().toStdString());
             break;
         }
         default:
@@ -193,48 +192,24 @@ bool frmSettings::isNumberBox(const QObject* object) const {
     return object == txtSpeed || object == txtMaxDevPerc || object == txtInterval;
 }
 
-SettingsFields frmSettings::fieldsFromControls() const {
+SettingsFields frmSettings::fields() const {
     return SettingsFields{cmbMode->currentIndex(), txtMaxDevPerc->text().toStdString(),
                           txtSpeed->text().toStdString(), txtInterval->text().toStdString()};
 }
 
-void frmSettings::showFields(const SettingsFields& fields) {
-    cmbMode->setCurrentIndex(fields.modeIndex);
-    txtMaxDevPerc->setText(QString::fromStdString(fields.maxDevPerc));
-    txtSpeed->setText(QString::fromStdString(fields.speed));
-    txtInterval->setText(QString::fromStdString(fields.interval));
+void frmSettings::setModeIndex(int index) { cmbMode->setCurrentIndex(index); }
+
+void frmSettings::setText(std::string_view box, std::string_view text) {
+    if (auto* edit = qobject_cast<NumberBox*>(control(box))) edit->setText(qText(text));
 }
 
-void frmSettings::SettingsToControls() { showFields(::vorel::SettingsToControls(settings_)); }
-
-void frmSettings::ControlsToSettings() {
-    ::vorel::ControlsToSettings(fieldsFromControls(), settings_);
+void frmSettings::setFocus(std::string_view name) {
+    if (QWidget* widget = control(name)) widget->setFocus(Qt::ShortcutFocusReason);
 }
 
-void frmSettings::ClampPercentFields() {
-    SettingsFields fields = fieldsFromControls();
-    ::vorel::ClampPercentFields(fields);
-    // Only a text that changed is set again, so a box's caret and selection stay otherwise.
-    const QString speed = QString::fromStdString(fields.speed);
-    const QString maxDev = QString::fromStdString(fields.maxDevPerc);
-    if (txtSpeed->text() != speed) txtSpeed->setText(speed);
-    if (txtMaxDevPerc->text() != maxDev) txtMaxDevPerc->setText(maxDev);
-}
+void frmSettings::unload() { done(form_.tookSettings() ? Accepted : Rejected); }
 
-void frmSettings::cmdOk_Click() {
-    ControlsToSettings();
-    accept();
-}
-
-void frmSettings::cmdCancel_Click() { reject(); }
-
-void frmSettings::cmdDefault_Click() {
-    SettingsFields fields = fieldsFromControls();
-    applyDefaults(fields);
-    showFields(fields);
-}
-
-void frmSettings::cmdHelpAbout_Click() {
+void frmSettings::showHelp() {
     {
         frmHelp help(this);
         help.exec();

@@ -1,9 +1,10 @@
 #pragma once
-// The settings dialog: mode, maximum deviation, speed and refresh interval, edited in place.
+// The settings dialog's window on Linux: the controls, laid out from the shared table, and the
+// events that feed the shared SettingsForm, which decides what each one does.
 #include <QDialog>
 
-#include "settings/dialog_logic.h"
 #include "settings/settings.h"
+#include "settings/settings_form.h"
 
 class QComboBox;
 class QLabel;
@@ -13,47 +14,34 @@ namespace vorel::qt {
 
 class NumberBox;
 
-class frmSettings final : public QDialog {
+class frmSettings final : public QDialog, private SettingsView {
     Q_OBJECT
   public:
     // OK writes the dialog's values into settings; every other way out leaves them alone.
     explicit frmSettings(Settings& settings, QWidget* parent = nullptr);
 
-    void cmdOk_Click();
-    void cmdCancel_Click();
-    void cmdDefault_Click();
-    void cmdHelpAbout_Click();
-
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void Form_Load();
-    // True when the key was Esc or Enter and has been acted on.
-    bool Form_KeyDown(int keyCode);
-    void SettingsToControls();
-    void ControlsToSettings();
-    void ClampPercentFields();
+    SettingsFields fields() const override;
+    void setModeIndex(int index) override;
+    void setText(std::string_view box, std::string_view text) override;
+    void setFocus(std::string_view control) override;
+    void unload() override;
+    void showHelp() override;
 
-    SettingsFields fieldsFromControls() const;
-    void showFields(const SettingsFields& fields);
+    QWidget* control(std::string_view name) const;
     bool isNumberBox(const QObject* object) const;
 
-    Settings& settings_;
+    SettingsForm form_;
 
-    QLabel* lblMode = nullptr;
     QComboBox* cmbMode = nullptr;
-    QLabel* lblMaxDevPerc = nullptr;
     NumberBox* txtMaxDevPerc = nullptr;
-    QLabel* lblSpeed = nullptr;
     NumberBox* txtSpeed = nullptr;
-    QLabel* lblInterval = nullptr;
     NumberBox* txtInterval = nullptr;
-    QPushButton* cmdHelpAbout = nullptr;
-    QPushButton* cmdDefault = nullptr;
-    QPushButton* cmdOk = nullptr;
-    QPushButton* cmdCancel = nullptr;
 };
 
 }  // namespace vorel::qt

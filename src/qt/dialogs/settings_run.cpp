@@ -4,13 +4,18 @@
 #include <QString>
 
 #include "qt/dialogs/frm_settings.h"
-#include "settings/settings_file.h"
+#include "settings/settings_form.h"
 
 namespace vorel::qt {
 namespace {
 
-class BoxSink final : public MessageSink {
+class QtSettingsRun final : public SettingsRunHost {
   public:
+    void showSettingsDialog(Settings& settings) override {
+        frmSettings form(settings);
+        form.exec();
+    }
+
     void showCriticalError(std::string_view text, std::string_view title) override {
         QMessageBox::critical(nullptr, QString::fromUtf8(title.data(), qsizetype(title.size())),
                               QString::fromUtf8(text.data(), qsizetype(text.size())),
@@ -21,15 +26,8 @@ class BoxSink final : public MessageSink {
 }  // namespace
 
 int runSettingsRun(const std::filesystem::path& folder) {
-    Settings settings = LoadSettings(folder);
-    {
-        frmSettings form(settings);
-        form.exec();
-    }
-    // Saved however the dialog closed: Cancel writes back what was loaded (or the defaults).
-    BoxSink sink;
-    SaveSettings(folder, settings, sink);
-    return 0;
+    QtSettingsRun host;
+    return ::vorel::runSettingsRun(folder, host);
 }
 
 }  // namespace vorel::qt

@@ -45,6 +45,9 @@ settings_run ' 4 \r\n 15000 \r\n 3350 \r\n 250 \r\n' "key alt+s" "type 150" "key
 echo "the clamp on focus loss, then Ok by its access key"
 settings_run ' 4 \r\n 10000 \r\n 3350 \r\n 250 \r\n' "key alt+s" "type 150" "key Tab" "key alt+o"
 
+echo "Ok's access key straight from the box: the focus moves to Ok first, so the box is clamped"
+settings_run ' 4 \r\n 10000 \r\n 3350 \r\n 250 \r\n' "key alt+s" "type 150" "key alt+o"
+
 echo "Default keeps the mode"
 settings_run ' 4 \r\n 100 \r\n 2000 \r\n 1000 \r\n' "key alt+e" "key Return"
 

@@ -65,6 +65,8 @@ class FrmSettingsTest : public QObject {
     void intervalIsNeverClamped();
     void accessKeysMoveTheFocus_data();
     void accessKeysMoveTheFocus();
+    void buttonAccessKeyLeavesTheBoxClamped_data();
+    void buttonAccessKeyLeavesTheBoxClamped();
     void tabOrder();
     void defaultLeavesTheModeAlone();
     void outcomes_data();
@@ -327,6 +329,36 @@ void FrmSettingsTest::accessKeysMoveTheFocus() {
     QTest::keyClick(s.focus(), Qt::Key(key), Qt::AltModifier);
     QTRY_COMPARE(focusName(), target);
     QVERIFY(s.form->isVisible());  // an access key to a box never closes the window
+}
+
+void FrmSettingsTest::buttonAccessKeyLeavesTheBoxClamped_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("Alt+O") << int(Qt::Key_O) << true << "cmdOk";
+    QTest::newRow("Alt+E") << int(Qt::Key_E) << false << "cmdDefault";
+}
+
+// The access key moves the focus to the button before the click, so the box is left and clamped
+// as it is by the mouse; only Enter takes an unclamped value.
+void FrmSettingsTest::buttonAccessKeyLeavesTheBoxClamped() {
+    QFETCH(int, key);
+    QFETCH(bool, closes);
+    QFETCH(QString, focus);
+    Shown s;
+    QLineEdit* speed = s.box("txtSpeed");
+    QTest::keyClick(s.focus(), Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(focusName(), QStringLiteral("txtSpeed"));
+    QTest::keyClicks(speed, "150");
+    QTest::keyClick(s.focus(), Qt::Key(key), Qt::AltModifier);
+    if (closes) {
+        QTRY_VERIFY(!s.form->isVisible());
+        QCOMPARE(s.settings.speed, 100.0f);
+    } else {
+        QCOMPARE(focusName(), focus);
+        QCOMPARE(speed->text(), QStringLiteral("1"));  // clamped to 100, then Default
+        QVERIFY(s.form->isVisible());
+    }
 }
 
 void FrmSettingsTest::tabOrder() {

@@ -1,0 +1,87 @@
+#pragma once
+// frmSettings's behaviour, written once: what loading, the keys, the buttons, an access key and
+// leaving a percentage box do, and the settings run around the dialog. A front end builds the
+// controls (settings/form_layout.h), implements SettingsView with them and feeds the window's
+// events to a SettingsForm; it decides nothing itself.
+#include <filesystem>
+#include <string_view>
+
+#include "settings/dialog_logic.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
+
+namespace vorel {
+
+// What the form needs of the window. Controls are named as in kSettingsControls.
+class SettingsView {
+  public:
+    virtual ~SettingsView() = default;
+    virtual SettingsFields fields() const = 0;
+    virtual void setModeIndex(int index) = 0;
+    // One of the three boxes.
+    virtual void setText(std::string_view box, std::string_view text) = 0;
+    // Gives the control the focus, as a click or Tab would. When a percentage box loses it, the
+    // window reports that through SettingsForm::LostFocus before this returns.
+    virtual void setFocus(std::string_view control) = 0;
+    // Closes the window: the modal loop around it ends.
+    virtual void unload() = 0;
+    // The help window, modal over this one, until it closes.
+    virtual void showHelp() = 0;
+};
+
+inline constexpr int kKeyEnter = 13;
+inline constexpr int kKeyEscape = 27;
+
+class SettingsForm final {
+  public:
+    // OK writes the controls into settings; every other way out leaves them alone.
+    SettingsForm(Settings& settings, SettingsView& view) : settings_(settings), view_(view) {}
+
+    // SettingsToControls, and the focus on the first control of the tab order (cmdOk).
+    void Form_Load();
+    // Key preview, for every key the window receives: Esc is Cancel, Enter is OK, whichever control
+    // has the focus; Enter is the one way to OK without leaving the box, so it skips the clamp.
+    // True when the key was acted on.
+    bool Form_KeyDown(int keyCode);
+    // Alt with a letter: a label's key moves the focus to its control (accessKeyTarget), a button's
+    // moves the focus to the button and clicks it. Moving the focus first means a percentage box
+    // left this way is clamped before OK reads it. False when no control has that key.
+    bool accessKey(char32_t letter);
+    // txtSpeed_LostFocus, txtMaxDevPerc_LostFocus: both percentage boxes clamped, speed first. The
+    // window reports every control losing the focus to another control of this window (not to
+    // another window or a popup); others than the two are ignored.
+    void LostFocus(std::string_view control);
+    // A button was pressed (mouse, Space, or Enter on a focused button where the toolkit does so).
+    void click(std::string_view button);
+
+    void cmdOk_Click();
+    void cmdCancel_Click();
+    void cmdDefault_Click();
+    void cmdHelpAbout_Click();
+
+    bool isUnloaded() const { return unloaded_; }
+    // True once OK has taken the controls into the settings.
+    bool tookSettings() const { return tookSettings_; }
+
+  private:
+    void unload();
+
+    Settings& settings_;
+    SettingsView& view_;
+    bool unloaded_ = false;
+    bool tookSettings_ = false;
+};
+
+// What the settings run needs of a front end: the dialog, and a box for a failed save.
+class SettingsRunHost : public MessageSink {
+  public:
+    // Shows frmSettings modally over settings (a SettingsForm on the front end's window).
+    virtual void showSettingsDialog(Settings& settings) = 0;
+};
+
+// LoadSettings, the dialog, then SaveSettings however it closed: Cancel writes back what was
+// loaded, or the defaults. A failed write has been shown to the user; the run still ends normally.
+// Returns the exit status.
+int runSettingsRun(const std::filesystem::path& folder, SettingsRunHost& host);
+
+}  // namespace vorel
