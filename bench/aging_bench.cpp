@@ -116,15 +116,6 @@ class FixedClock final : public vorel::Clock {
     float secondsSinceMidnight() override { return 12345.0f; }
 };
 
-class NullHost final : public SaverHost {
-  public:
-    void present(const std::vector<Rect>& changed) override {
-        benchmark::DoNotOptimize(changed.data());
-    }
-    bool isPasswordProtected() override { return false; }
-    bool verifyPassword() override { return true; }
-};
-
 void BM_TickFingerprints(benchmark::State& state) {
     Desktop desktop(1920, 1080);
     FixedClock clock;
@@ -132,8 +123,10 @@ void BM_TickFingerprints(benchmark::State& state) {
     Settings settings;
     settings.mode = kFingerprints;
     SaverRun run(settings, desktop.surface, random);
-    NullHost host;
-    for (auto _ : state) run.StepLights(host);
+    for (auto _ : state) {
+        const std::vector<Rect> changed = run.StepLights();
+        benchmark::DoNotOptimize(changed.data());
+    }
 }
 BENCHMARK(BM_TickFingerprints)->Unit(benchmark::kMicrosecond);
 

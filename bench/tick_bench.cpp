@@ -23,16 +23,14 @@ class FixedClock final : public Clock {
     float secondsSinceMidnight() override { return 12345.0f; }
 };
 
-class ShmHost final : public SaverHost {
+class ShmHost final {
   public:
     ShmHost(qt::ShmSurface& shm, xcb_window_t window, std::uint8_t depth)
         : shm_(shm), window_(window), depth_(depth) {}
-    void present(const std::vector<Rect>& changed) override {
+    void present(const std::vector<Rect>& changed) {
         for (const Rect& area : changed) shm_.put(window_, depth_, area);
         shm_.flush();
     }
-    bool isPasswordProtected() override { return false; }
-    bool verifyPassword() override { return true; }
 
   private:
     qt::ShmSurface& shm_;
@@ -87,7 +85,7 @@ void BM_LinuxTick(benchmark::State& state) {
                 benchmark::DoNotOptimize(out.data());
                 benchmark::ClobberMemory();
                 const auto t1 = Steady::now();
-                run.StepLights(host);
+                host.present(run.StepLights());
                 const auto t2 = Steady::now();
                 const double tick = std::chrono::duration<double>(t2 - t1).count();
                 tickSeconds += tick;

@@ -50,7 +50,7 @@ void LightCore::jumpToRandomEdge(LightWorld& world) {
     }
 }
 
-LightCore LightCore::createLightCore(LightWorld& world) const {
+LightCore LightCore::createLightCore(LightWorld& world) {
     Randomness& rnd = world.random;
     const int mode = world.mode;
     LightCore light;
@@ -92,7 +92,7 @@ LightCore LightCore::createLightCore(LightWorld& world) const {
     return light;
 }
 
-void LightCore::doAction(LightWorld& world) {
+Disc LightCore::doAction(LightWorld& world) {
     Randomness& rnd = world.random;
     const int w = world.pixelScreenWidth;
     const int h = world.pixelScreenHeight;
@@ -134,7 +134,7 @@ void LightCore::doAction(LightWorld& world) {
         direction = direction + kHalfTurn;
     }
 
-    world.target.Lighten(left, top, r, Sign);
+    return Disc{left, top, r, Sign};
 }
 
 }  // namespace vorel

@@ -1,27 +1,28 @@
 #pragma once
-// A light: wanders over the screen and, once per tick, moves, changes its radius and calls the
-// pass at its new place.
+// A light: wanders over the screen and, once per tick, moves, changes its radius and says where
+// the pass should age the picture. It knows nothing of the picture itself.
 #include "engine/pixel_surface.h"
 #include "engine/randomness.h"
 
 namespace vorel {
 
-// Whoever hosts the pass (the saver run; a recorder in tests).
-class LightTarget {
-  public:
-    virtual ~LightTarget() = default;
-    virtual void Lighten(int x, int y, double r, int Sign) = 0;
+// Where one step of a light wants the picture aged: Lighten's arguments.
+struct Disc {
+    int x = 0;
+    int y = 0;
+    double r = 0.0;
+    int Sign = 0;
+    bool operator==(const Disc&) const = default;
 };
 
-// What a light reads of the world: the screen size, the mode, the generator and the pass.
+// What a light reads of the world: the screen size, the mode and the generator.
 // Requires sides within 0..kMaxScreenSide, as SaverRun hands them; a light then stays within
-// maxSpeed of the screen and calls the pass with a radius of at most maxR.
+// maxSpeed of the screen and asks for a disc with a radius of at most maxR.
 struct LightWorld {
     int pixelScreenWidth = 0;
     int pixelScreenHeight = 0;
     int mode = 0;
     Randomness& random;
-    LightTarget& target;
 };
 
 class LightCore {
@@ -34,10 +35,10 @@ class LightCore {
     double maxSpeed = 0.0;
     double maxR = 0.0;
 
-    // Called on a factory instance whose own fields are never used.
-    LightCore createLightCore(LightWorld& world) const;
-    // One tick: step, turn, reduce the heading, resize, move, keep inside, then the pass.
-    void doAction(LightWorld& world);
+    static LightCore createLightCore(LightWorld& world);
+    // One tick: step, turn, reduce the heading, resize, move, keep inside; returns the disc the
+    // pass is to age, at the light's new place.
+    [[nodiscard]] Disc doAction(LightWorld& world);
 
   private:
     void jumpToRandomEdge(LightWorld& world);

@@ -230,6 +230,10 @@ void Guard::startChild() {
         childGone();
         return;
     }
+    // Where the pointer is when the picture appears is the reference the moves count from, as
+    // when a window opens under the pointer; no move event says so by itself.
+    if (const auto at = hold_.pointerPosition())
+        child_.send(ChildMessage{ChildMessage::Kind::Move, at->a, at->b});
     for (const ChildMessage& message : waitingInput_) child_.send(message);
     waitingInput_.clear();
     covers_.flush();

@@ -117,6 +117,14 @@ std::string InputHold::grab(std::chrono::milliseconds budget) {
     return problem;
 }
 
+std::optional<InputEvent> InputHold::pointerPosition() {
+    if (!c_ || broken()) return std::nullopt;
+    Reply<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root_), nullptr));
+    if (!reply || !reply->same_screen) return std::nullopt;
+    return InputEvent{InputEvent::Kind::Move, reply->root_x, reply->root_y};
+}
+
 void InputHold::regrab() {
     if (broken()) return;
     int ignored = 0;

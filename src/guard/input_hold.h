@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ class InputHold final {
 
     // Real key presses and pointer moves; synthetic events (XSendEvent) are dropped here.
     std::vector<InputEvent> dispatch();
+    // Where the pointer is now, as a move on the default root; none when it is on another screen.
+    std::optional<InputEvent> pointerPosition();
     void release();
     bool broken() const;
     int fd() const;

@@ -9,22 +9,18 @@ SaverRun::SaverRun(const Settings& settings, PixelSurface surface, Randomness& r
       image_(withinScreenLimits(surface)),
       random_(random) {
     const int lightCount = isWholeScreenMode(settings_.mode) ? 1 : 8;
-    LightWorld world{image_.width(), image_.height(), settings_.mode, random_, *this};
-    const LightCore lightFactory;
+    LightWorld lightWorld = world();
     lights_.reserve(lightCount);
-    for (int i = 0; i < lightCount; ++i) lights_.push_back(lightFactory.createLightCore(world));
+    for (int i = 0; i < lightCount; ++i) lights_.push_back(LightCore::createLightCore(lightWorld));
 }
 
-void SaverRun::StepLights(SaverHost& host) {
-    LightWorld world{image_.width(), image_.height(), settings_.mode, random_, *this};
-    for (LightCore& light : lights_) light.doAction(world);
-    const std::vector<Rect> changed = image_.takeChanged();
-    // Nothing to show once every covered pixel has reached its limit.
-    if (!changed.empty()) host.present(changed);
-}
-
-void SaverRun::Lighten(int x, int y, double r, int Sign) {
-    image_.Lighten(x, y, r, Sign, settings_);
+std::vector<Rect> SaverRun::StepLights() {
+    LightWorld lightWorld = world();
+    for (LightCore& light : lights_) {
+        const Disc disc = light.doAction(lightWorld);
+        image_.Lighten(disc.x, disc.y, disc.r, disc.Sign, settings_);
+    }
+    return image_.takeChanged();
 }
 
 bool SaverRun::onMouseMove(double x, double y) {
@@ -41,8 +37,8 @@ bool SaverRun::onMouseMove(double x, double y) {
     return true;
 }
 
-bool SaverRun::mayUnload(SaverHost& host) {
-    return !host.isPasswordProtected() || host.verifyPassword();
+bool SaverRun::mayUnload(PasswordLock& lock) {
+    return !lock.isPasswordProtected() || lock.verifyPassword();
 }
 
 }  // namespace vorel

@@ -6,21 +6,12 @@
 #include "engine/aging_image.h"
 #include "engine/light_core.h"
 #include "engine/pixel_surface.h"
+#include "platform/password_lock.h"
 #include "settings/settings.h"
 
 namespace vorel {
 
-class SaverHost {
-  public:
-    virtual ~SaverHost() = default;
-    // Put these rectangles of the work image on the screen.
-    virtual void present(const std::vector<Rect>& changed) = 0;
-    virtual bool isPasswordProtected() = 0;
-    // Asks for the password over the saver; true when accepted. May run a nested event loop.
-    virtual bool verifyPassword() = 0;
-};
-
-class SaverRun final : private LightTarget {
+class SaverRun final {
   public:
     // The surface holds the photograph; the run ages it in place. Lights are created here, in
     // index order: one in the whole-screen modes, eight otherwise. The settings and the screen
@@ -34,22 +25,26 @@ class SaverRun final : private LightTarget {
     bool ticks() const { return settings_.refreshInterval > 0; }
     int refreshInterval() const { return settings_.refreshInterval; }
 
-    // Timer1_Timer: every light steps in index order, then the changed rectangles are presented.
-    void StepLights(SaverHost& host);
+    // Timer1_Timer: every light steps in index order and its disc is aged. Returns the rectangles
+    // of the work image that changed, for the front end to present; none once every covered
+    // pixel has reached its limit.
+    [[nodiscard]] std::vector<Rect> StepLights();
 
     // picScreen_MouseMove: true when this move asks the saver to end.
     bool onMouseMove(double x, double y);
     // Form_KeyDown: any key asks the saver to end.
     bool onKeyDown() const { return true; }
     // Form_Unload: false when the password was asked for and refused (the saver goes on).
-    bool mayUnload(SaverHost& host);
+    bool mayUnload(PasswordLock& lock);
 
     const std::vector<LightCore>& lights() const { return lights_; }
     const AgingImage& image() const { return image_; }
     int moveCount() const { return moveCount_; }
 
   private:
-    void Lighten(int x, int y, double r, int Sign) override;
+    LightWorld world() {
+        return LightWorld{image_.width(), image_.height(), settings_.mode, random_};
+    }
 
     const Settings settings_;
     AgingImage image_;

@@ -17,7 +17,7 @@ namespace {
 constexpr wchar_t kScreenClass[] = L"VorelScreenSaverWindow";
 constexpr UINT_PTR kTimer1 = 1;
 
-class ScreenWindow final : private SaverHost {
+class ScreenWindow final : private PasswordLock {
   public:
     ScreenWindow(HINSTANCE instance, const Settings& settings)
         : instance_(instance), settings_(settings) {}
@@ -138,13 +138,15 @@ class ScreenWindow final : private SaverHost {
         taskKeysOff_ = false;
     }
 
+    // Also while the password prompt is up: its message loop dispatches this window's timer, and
+    // the picture goes on aging under the prompt.
     void Timer1_Timer() {
-        if (!run_ || unloading_) return;
-        run_->StepLights(*this);
+        if (run_) present(run_->StepLights());
     }
 
     // Only the rectangles the passes wrote are invalidated; WM_PAINT copies them from the work DC.
-    void present(const std::vector<Rect>& changed) override {
+    void present(const std::vector<Rect>& changed) {
+        if (changed.empty()) return;
         for (const Rect& rect : changed) {
             if (rect.empty()) continue;
             RECT area{rect.left, rect.top, rect.right, rect.bottom};
@@ -166,8 +168,9 @@ class ScreenWindow final : private SaverHost {
         if (run_ && run_->onKeyDown()) Form_Unload();
     }
 
+    // The prompt is modal: a move that reaches this window while it is up does not count.
     void picScreen_MouseMove(int x, int y) {
-        if (run_ && run_->onMouseMove(x, y)) Form_Unload();
+        if (run_ && !verifying_ && run_->onMouseMove(x, y)) Form_Unload();
     }
 
     bool isPasswordProtected() override { return IsPasswordProtected(); }
@@ -176,10 +179,10 @@ class ScreenWindow final : private SaverHost {
 
     void Form_Unload() {
         // The password prompt may pump messages: a key or move meanwhile must not ask again.
-        if (!run_ || unloading_) return;
-        unloading_ = true;
+        if (!run_ || verifying_) return;
+        verifying_ = true;
         const bool mayUnload = run_->mayUnload(*this);
-        unloading_ = false;
+        verifying_ = false;
         if (!mayUnload) return;
 
         KillTimer(hwnd_, kTimer1);
@@ -200,7 +203,7 @@ class ScreenWindow final : private SaverHost {
     SystemClock clock_;
     ClockSeededRandom random_{clock_};
     std::optional<SaverRun> run_;
-    bool unloading_ = false;
+    bool verifying_ = false;
     bool taskKeysOff_ = false;
 };
 

@@ -95,31 +95,6 @@ class ReferencePass {
     std::vector<float> dev_;
 };
 
-// The saver window's part: every light's pass goes to the image and to the reference.
-class CheckedTarget final : public vorel::LightTarget {
-  public:
-    CheckedTarget(vorel::AgingImage& image, ReferencePass& reference, const Settings& settings)
-        : image_(image), reference_(reference), settings_(settings) {}
-
-    void Lighten(int x, int y, double r, int Sign) override {
-        calls.push_back({x, y, r, Sign});
-        image_.Lighten(x, y, r, Sign, settings_);
-        reference_.Lighten(x, y, r, Sign, settings_);
-    }
-
-    struct Call {
-        int x, y;
-        double r;
-        int Sign;
-    };
-    std::vector<Call> calls;
-
-  private:
-    vorel::AgingImage& image_;
-    ReferencePass& reference_;
-    const Settings& settings_;
-};
-
 Settings settingsFromFile(FuzzedDataProvider& in) {
     // Mostly a mode of the list, sometimes any 16-bit value a file can hold.
     const int mode =
@@ -180,22 +155,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     vorel::AgingImage image(vorel::PixelSurface{bits.data(), w, h, stride});
     ReferencePass reference(original, w, h);
-    CheckedTarget target(image, reference, settings);
     InputRandom random(in);
-    vorel::LightWorld world{w, h, settings.mode, random, target};
+    vorel::LightWorld world{w, h, settings.mode, random};
 
     const int lightCount = vorel::isWholeScreenMode(settings.mode) ? 1 : 8;
-    const vorel::LightCore factory;
     std::vector<vorel::LightCore> lights;
-    for (int i = 0; i < lightCount; ++i) lights.push_back(factory.createLightCore(world));
+    for (int i = 0; i < lightCount; ++i) lights.push_back(vorel::LightCore::createLightCore(world));
 
     const int ticks = in.ConsumeIntegralInRange(1, 3);
     for (int tick = 0; tick < ticks; ++tick) {
         for (vorel::LightCore& light : lights) {
-            light.doAction(world);
+            // Every light's disc goes to the image and to the reference, as the saver run does.
+            const vorel::Disc call = light.doAction(world);
+            image.Lighten(call.x, call.y, call.r, call.Sign, settings);
+            reference.Lighten(call.x, call.y, call.r, call.Sign, settings);
             // One step: within the screen or a step's length off it, radius within 16..maxR,
-            // and the pass called where the light now is.
-            const auto& call = target.calls.back();
+            // and the disc where the light now is.
             VOREL_FUZZ_CHECK(call.x == light.left && call.y == light.top && call.r == light.r &&
                              call.Sign == light.Sign);
             VOREL_FUZZ_CHECK(light.r >= 16 && light.r <= light.maxR);

@@ -18,35 +18,24 @@ constexpr int kW = 800;
 constexpr int kH = 600;
 constexpr double kPi = 3.14159265358979;
 
-struct Call {
-    int x, y;
-    double r;
-    int sign;
-    bool operator==(const Call&) const = default;
-};
-
-class RecordingTarget final : public LightTarget {
-  public:
-    void Lighten(int x, int y, double r, int Sign) override { calls.push_back({x, y, r, Sign}); }
-    std::vector<Call> calls;
-};
+using Call = Disc;
 
 struct World {
     explicit World(int mode, std::initializer_list<float> draws = {}) : random(draws), mode(mode) {}
-    LightWorld get() { return LightWorld{kW, kH, mode, random, target}; }
+    LightWorld get() { return LightWorld{kW, kH, mode, random}; }
     ScriptedRandom random;
-    RecordingTarget target;
+    std::vector<Disc> discs;  // what the steps asked for, in order
     int mode;
 };
 
 LightCore create(World& world) {
     LightWorld lw = world.get();
-    return LightCore{}.createLightCore(lw);
+    return LightCore::createLightCore(lw);
 }
 
 void step(LightCore& light, World& world) {
     LightWorld lw = world.get();
-    light.doAction(lw);
+    world.discs.push_back(light.doAction(lw));
 }
 
 TEST(CreateLightCore, ParametersPerMode) {
@@ -66,7 +55,7 @@ TEST(CreateLightCore, ParametersPerMode) {
         EXPECT_DOUBLE_EQ(light.direction, 0.125 * 6.28318530717958);
         EXPECT_EQ(light.maxSpeed, c.maxSpeed) << c.mode;
         EXPECT_EQ(light.maxR, c.maxR) << c.mode;
-        EXPECT_TRUE(world.target.calls.empty());
+        EXPECT_TRUE(world.discs.empty());
     }
 }
 
@@ -148,7 +137,7 @@ TEST(DoAction, HeadingBecomesAWholeRadianWithTheDividendsSign) {
         step(light, world);
         EXPECT_EQ(light.direction, c.after) << c.before;
         EXPECT_EQ(world.random.trace, "RuRuRu");
-        EXPECT_EQ(world.target.calls, (std::vector<Call>{{400, 300, 20.0, -1}}));
+        EXPECT_EQ(world.discs, (std::vector<Call>{{400, 300, 20.0, -1}}));
     }
 }
 
@@ -209,8 +198,8 @@ TEST(DoAction, BouncesOffTheEdges) {
         EXPECT_EQ(light.left, c.expectLeft) << c.left << "," << c.top;
         EXPECT_EQ(light.top, c.expectTop) << c.left << "," << c.top;
         EXPECT_DOUBLE_EQ(light.direction, c.expectDirection) << c.left << "," << c.top;
-        ASSERT_EQ(world.target.calls.size(), 1u);
-        EXPECT_EQ(world.target.calls[0], (Call{c.expectLeft, c.expectTop, 20.0, -1}));
+        ASSERT_EQ(world.discs.size(), 1u);
+        EXPECT_EQ(world.discs[0], (Call{c.expectLeft, c.expectTop, 20.0, -1}));
     }
 }
 
@@ -231,7 +220,7 @@ TEST(DoAction, BurningJumpsToAnEdgeEveryTick) {
         EXPECT_EQ(world.random.trace, c.trace);
         EXPECT_EQ(light.left, c.left);
         EXPECT_EQ(light.top, c.top);
-        EXPECT_EQ(world.target.calls, (std::vector<Call>{{c.left, c.top, 100.0, -1}}));
+        EXPECT_EQ(world.discs, (std::vector<Call>{{c.left, c.top, 100.0, -1}}));
     }
 }
 
@@ -241,13 +230,13 @@ TEST(DoAction, BurningLightsNeverLeaveTheEdgesWithRealDraws) {
         float secondsSinceMidnight() override { return 4321.5f; }
     } clock;
     ClockSeededRandom random(clock);
-    RecordingTarget target;
-    LightWorld world{kW, kH, kBurning, random, target};
+    LightWorld world{kW, kH, kBurning, random};
     std::vector<LightCore> lights;
-    for (int i = 0; i < 8; ++i) lights.push_back(LightCore{}.createLightCore(world));
+    for (int i = 0; i < 8; ++i) lights.push_back(LightCore::createLightCore(world));
     for (int tick = 0; tick < 200; ++tick)
         for (LightCore& l : lights) {
-            l.doAction(world);
+            const Disc disc = l.doAction(world);
+            ASSERT_EQ(disc, (Disc{l.left, l.top, l.r, l.Sign}));
             const bool onEdge = l.left == 0 || l.left == kW || l.top == 0 || l.top == kH;
             ASSERT_TRUE(onEdge) << l.left << "," << l.top;
             ASSERT_GE(l.r, 16.0);

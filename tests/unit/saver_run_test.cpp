@@ -23,9 +23,13 @@ struct Screen {
     PixelSurface surface;
 };
 
-class RecordingHost final : public SaverHost {
+// The front end's part: presents what a tick changed, and answers for the password.
+class RecordingHost final : public PasswordLock {
   public:
-    void present(const std::vector<Rect>& changed) override { presented.push_back(changed); }
+    void tick(SaverRun& run) {
+        std::vector<Rect> changed = run.StepLights();
+        if (!changed.empty()) presented.push_back(std::move(changed));
+    }
     bool isPasswordProtected() override {
         log += "protected?;";
         return isProtected;
@@ -84,7 +88,7 @@ TEST(SaverRun, ATickStepsEveryLightInOrderThenPresentsWhatChanged) {
     SaverRun run(settings, screen.surface, random);
     for (int i = 0; i < 8; ++i) random.push({0.0f, 0.5f, 0.5f});  // stand still, keep heading
     RecordingHost host;
-    run.StepLights(host);
+    host.tick(run);
     ASSERT_EQ(host.presented.size(), 1u);
     ASSERT_EQ(host.presented[0].size(), 8u);
     for (int i = 0; i < 8; ++i) {
@@ -106,7 +110,7 @@ TEST(SaverRun, WholeScreenModeReachesTheMaximumAndThenStopsPresenting) {
     RecordingHost host;
     for (int tick = 0; tick < 5; ++tick) {
         random.push({0.5f, 0.5f, 0.5f});
-        run.StepLights(host);
+        host.tick(run);
     }
     // -8, -16, -20: three ticks change the picture, then nothing is left to show.
     ASSERT_EQ(host.presented.size(), 3u);
@@ -152,7 +156,7 @@ TEST(SaverRun, TakesSettingsAsAFileCanHoldThem) {
         settings.maxDevPerc = c.maxDevPerc;
         SaverRun run(settings, screen.surface, random);
         RecordingHost host;
-        run.StepLights(host);
+        host.tick(run);
         EXPECT_EQ(random.left(), 0u);
         for (auto [x, y] : {std::pair{0, 0}, std::pair{63, 47}})
             EXPECT_EQ(run.image().deviation(x, y), c.expectedDeviation)
@@ -171,7 +175,7 @@ TEST(SaverRun, TakesScreenSidesWithinTheLimits) {
             SaverRun run(settings, PixelSurface{pixels.data(), w, h, 8}, random);
             EXPECT_EQ(run.pixelScreenWidth(), std::max(w, 0));
             RecordingHost host;
-            for (int tick = 0; tick < 3; ++tick) run.StepLights(host);
+            for (int tick = 0; tick < 3; ++tick) host.tick(run);
             EXPECT_TRUE(host.presented.empty()) << mode << " " << w << "x" << h;
             for (std::uint32_t p : pixels) EXPECT_EQ(p, packRgb(1, 2, 3));
         }

@@ -27,22 +27,20 @@ std::chrono::milliseconds promptIdleTimeout() {
     return std::chrono::milliseconds(value);
 }
 
-bool gPromptOpen = false;
-
 }  // namespace
 
-bool verifyPasswordOver(QWidget* saver, const PromptHooks& hooks) {
-    // A second ending request while the prompt is up (a move, a key that slipped past it) is
-    // not a second prompt: it is simply not an unlock.
-    if (!saver || gPromptOpen) return false;
-    gPromptOpen = true;
+bool PamPasswordLock::verifyPassword() {
+    if (!saver_ || promptOpen_) return false;
+    promptOpen_ = true;
+    emit promptChanged(true);
     QPointer<PasswordPrompt> prompt =
-        new PasswordPrompt(saver, kPamService, currentUserName(), promptIdleTimeout());
-    if (hooks.checking) QObject::connect(prompt, &PasswordPrompt::checkingChanged, hooks.checking);
-    if (!hooks.notice.isEmpty()) prompt->setNotice(hooks.notice);
+        new PasswordPrompt(saver_, kPamService, currentUserName(), promptIdleTimeout());
+    connect(prompt, &PasswordPrompt::checkingChanged, this, &PamPasswordLock::checkingChanged);
+    if (!notice_.isEmpty()) prompt->setNotice(std::exchange(notice_, QString()));
     const PasswordPrompt::Outcome outcome = prompt->exec();
     delete prompt.data();
-    gPromptOpen = false;
+    promptOpen_ = false;
+    emit promptChanged(false);
     return outcome == PasswordPrompt::Outcome::Accepted;
 }
 

@@ -1,23 +1,44 @@
 #pragma once
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
-class QWidget;
+#include "platform/password_lock.h"
 
 namespace vorel::qt {
 
-// What the picture process wants to know of a prompt, and may tell it.
-struct PromptHooks {
-    // Called with true when a check with PAM starts and with false when it has answered.
-    std::function<void(bool)> checking;
-    // Shown when the prompt opens (empty: nothing).
-    QString notice;
+// Password protection of one saver run on Linux: on or off as the guard decided at the start, and
+// the password checked with PAM in a prompt over the saver window.
+class PamPasswordLock final : public QObject, public PasswordLock {
+    Q_OBJECT
+  public:
+    explicit PamPasswordLock(bool protectedRun) : protected_(protectedRun) {}
+
+    // The window the prompt opens over; without one, no password is accepted.
+    void setSaverWindow(QWidget* saver) { saver_ = saver; }
+    // Shown in the next prompt when it opens, once.
+    void setNotice(const QString& notice) { notice_ = notice; }
+
+    bool isPasswordProtected() override { return protected_; }
+    // True when PAM accepts the password typed into the prompt. A second request while the prompt
+    // is up (a move, a key that slipped past it) is not a second prompt: it is simply refused.
+    bool verifyPassword() override;
+
+  signals:
+    void promptChanged(bool open);
+    // True when a check with PAM starts, false when it has answered.
+    void checkingChanged(bool checking);
+
+  private:
+    const bool protected_;
+    QPointer<QWidget> saver_;
+    QString notice_;
+    bool promptOpen_ = false;
 };
 
-// Asks for the user's password in a prompt over the saver window; true when PAM accepts it.
-bool verifyPasswordOver(QWidget* saver, const PromptHooks& hooks = {});
 // "/a": the password-change dialog, transient for the given X window. Exit status.
 int ChangeSaverPassword(std::optional<std::int32_t> parentWindow);
 

@@ -9,7 +9,7 @@
 
 namespace vorel::qt {
 
-frmScreen::frmScreen(QImage photograph, const Settings& settings, const SaverLock& lock,
+frmScreen::frmScreen(QImage photograph, const Settings& settings, PasswordLock& lock,
                      Randomness& random)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::X11BypassWindowManagerHint),
@@ -50,9 +50,10 @@ void frmScreen::Form_Load() {
     if (run_->ticks()) Timer1_.start(run_->refreshInterval());
 }
 
-void frmScreen::Timer1_Timer() { run_->StepLights(*this); }
+void frmScreen::Timer1_Timer() { present(run_->StepLights()); }
 
 void frmScreen::present(const std::vector<Rect>& changed) {
+    if (changed.empty()) return;
     if (presenter_ && presenter_(changed)) return;
     QRegion region;
     for (const Rect& r : changed)
@@ -97,14 +98,14 @@ void frmScreen::keyPressEvent(QKeyEvent* event) {
     if (run_->onKeyDown()) Form_Unload();
 }
 
-// picScreen_MouseMove: the core counts in device pixels, like the picture it ages.
+// picScreen_MouseMove: the core counts in device pixels, like the picture it ages. The prompt is
+// modal: while it is up, the saver window gets no moves to count.
 void frmScreen::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
-    if (unloaded_) return;
+    if (unloaded_ || verifying_) return;
     const double ratio = work_.devicePixelRatio();
     const QPointF at = event->position() * ratio;
-    const bool wantsEnd = run_->onMouseMove(at.x(), at.y());
-    if (wantsEnd && !verifying_) Form_Unload();
+    if (run_->onMouseMove(at.x(), at.y())) Form_Unload();
 }
 
 // A click without movement is no reason to end.
@@ -121,16 +122,12 @@ void frmScreen::closeEvent(QCloseEvent* event) {
 
 void frmScreen::Form_Unload() {
     verifying_ = true;
-    const bool mayEnd = run_->mayUnload(*this);
+    const bool mayEnd = run_->mayUnload(lock_);
     verifying_ = false;
     if (!mayEnd) return;  // refused: the saver goes on ticking
     unloaded_ = true;
     Timer1_.stop();
     emit finished();
 }
-
-bool frmScreen::isPasswordProtected() { return lock_.isPasswordProtected(); }
-
-bool frmScreen::verifyPassword() { return lock_.verifyPassword(this); }
 
 }  // namespace vorel::qt

@@ -8,20 +8,19 @@
 #include <memory>
 
 #include "engine/randomness.h"
-#include "qt/saver/picture_process.h"
+#include "platform/password_lock.h"
 #include "saver/saver_run.h"
 
 namespace vorel::qt {
 
-class frmScreen final : public QWidget, private SaverHost {
+class frmScreen final : public QWidget {
     Q_OBJECT
 
   public:
     // The photograph is in device pixels (Format_RGB32); its device-pixel ratio says how many
     // of them make one logical pixel. The window takes the photograph's logical size at (0, 0).
     // Settings, lock and random must outlive the window.
-    frmScreen(QImage photograph, const Settings& settings, const SaverLock& lock,
-              Randomness& random);
+    frmScreen(QImage photograph, const Settings& settings, PasswordLock& lock, Randomness& random);
     ~frmScreen() override;
 
     const SaverRun& run() const { return *run_; }
@@ -50,16 +49,13 @@ class frmScreen final : public QWidget, private SaverHost {
     void Timer1_Timer();
     void Form_Unload();
 
-    // SaverHost
-    void present(const std::vector<Rect>& changed) override;
-    bool isPasswordProtected() override;
-    bool verifyPassword() override;
+    void present(const std::vector<Rect>& changed);
 
     QRect toLogical(const Rect& device) const;
 
     QImage work_;
     const Settings& settings_;
-    const SaverLock& lock_;
+    PasswordLock& lock_;
     Randomness& random_;
     std::unique_ptr<SaverRun> run_;
     QTimer Timer1_;

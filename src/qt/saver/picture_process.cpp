@@ -181,28 +181,23 @@ int runPictureProcess(const PictureOptions& options, const Settings& settings) {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         picture.setDevicePixelRatio(screen->devicePixelRatio());
 
-    bool checkAbandoned = options.checkAbandoned;
-    SaverLock lock;
-    lock.isPasswordProtected = [protectedRun = options.protectedRun] { return protectedRun; };
-    lock.verifyPassword = [&checkAbandoned](QWidget* over) {
-        PromptHooks hooks;
-        hooks.checking = [](bool checking) {
-            report({ChildMessage::Kind::Checking, checking ? 1 : 0, 0});
-        };
-        if (checkAbandoned) {
-            hooks.notice = QObject::tr(
-                "The last password check took too long and was given up. Please try again.");
-            checkAbandoned = false;
-        }
-        report({ChildMessage::Kind::Prompt, 1, 0});
-        const bool accepted = verifyPasswordOver(over, hooks);
-        report({ChildMessage::Kind::Prompt, 0, 0});
-        return accepted;
-    };
+    PamPasswordLock lock(options.protectedRun);
+    if (options.checkAbandoned)
+        lock.setNotice(QObject::tr(
+            "The last password check took too long and was given up. Please try again."));
+    // The guard keeps the run alive while a prompt is up or a check runs, and knows to bring the
+    // prompt back if this process is lost.
+    QObject::connect(&lock, &PamPasswordLock::promptChanged, qApp, [](bool open) {
+        report({ChildMessage::Kind::Prompt, open ? 1 : 0, 0});
+    });
+    QObject::connect(&lock, &PamPasswordLock::checkingChanged, qApp, [](bool checking) {
+        report({ChildMessage::Kind::Checking, checking ? 1 : 0, 0});
+    });
 
     SystemClock clock;
     ClockSeededRandom random(clock);
     frmScreen screen(std::move(picture), settings, lock, random);
+    lock.setSaverWindow(&screen);
     // Drawn inside the guard's cover window, never as a window of its own.
     screen.setAttribute(Qt::WA_NativeWindow);
     screen.winId();

@@ -13,12 +13,6 @@ class QWidget;
 
 namespace vorel::qt {
 
-// What the saver needs of password protection; the lock part provides it.
-struct SaverLock {
-    std::function<bool()> isPasswordProtected = [] { return false; };
-    std::function<bool(QWidget* over)> verifyPassword = [](QWidget*) { return true; };
-};
-
 struct PictureOptions {
     quint32 window = 0;  // the guard's cover window to draw into
     int width = 0;       // of the photograph, in device pixels

@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
-# Clicks alone do not end the saver; five moves away from the first position do not either;
-# the sixth does.
+# Where the pointer is when the saver starts is the reference: clicks there do not end it, five
+# moves away from it do not either, the sixth does.
 source "$(dirname "$0")/common.sh"
 saver_setup_screen "$1" 1280x800
 vorel_e2e_write_settings "$XDG_CONFIG_HOME" 0 1 20 1000
+xdotool mousemove 200 200   # before the start: no move the saver could see
+sleep 0.2
 saver_start
 sleep 0.3
 
-xdotool mousemove 200 200   # the first position seen
-sleep 0.2
 for i in 1 2 3; do
     xdotool click 1         # xdotool moves to the same place first: not a move away
     sleep 0.15
 done
-saver_running || vorel_e2e_fail "a click at the first position ended the saver"
+saver_running || vorel_e2e_fail "a click at the start position ended the saver"
 
 for i in 1 2 3 4 5; do
     xdotool mousemove $((200 + i)) 200

@@ -192,23 +192,35 @@ TEST(PasswordPromptDefaults, WaitsThirtySecondsForAKey) {
     EXPECT_EQ(PasswordPrompt::kDefaultIdleTimeout, std::chrono::seconds(30));
 }
 
-TEST(VerifyPasswordOver, ChecksTheUserWhoRunsTheProgramAndAsksOnlyOnceAtATime) {
+TEST(PamPasswordLock, ChecksTheUserWhoRunsTheProgramAndAsksOnlyOnceAtATime) {
     PasswordPrompt::setNextTryAllowed({});
     PasswordDatabase passdb(currentUserName() + ":own-secret:" + kPamService + "\n");
     FakeSaver saver;
+    PamPasswordLock lock(true);
+    EXPECT_TRUE(lock.isPasswordProtected());
+    EXPECT_FALSE(lock.verifyPassword()) << "no saver window to ask over";
+    lock.setSaverWindow(&saver);
+    lock.setNotice(QStringLiteral("given up"));
+    std::vector<bool> prompts;
+    QObject::connect(&lock, &PamPasswordLock::promptChanged,
+                     [&](bool open) { prompts.push_back(open); });
     bool nestedAnswer = true;
+    QString notice;
     QTimer::singleShot(50, &saver, [&] {
         auto* prompt = saver.findChild<PasswordPrompt*>();
         ASSERT_NE(prompt, nullptr);
+        notice = prompt->message();
         // A second ending request while the prompt is up is not an unlock.
-        nestedAnswer = verifyPasswordOver(&saver);
+        nestedAnswer = lock.verifyPassword();
         QTest::keyClicks(prompt->field(), "own-secret");
         QTest::keyClick(prompt->field(), Qt::Key_Return);
     });
-    EXPECT_TRUE(verifyPasswordOver(&saver));
+    EXPECT_TRUE(lock.verifyPassword());
     EXPECT_FALSE(nestedAnswer);
+    EXPECT_EQ(prompts, (std::vector<bool>{true, false}));
+    EXPECT_EQ(notice, QStringLiteral("given up"));
     EXPECT_EQ(saver.findChild<PasswordPrompt*>(), nullptr) << "the prompt is gone afterwards";
-    EXPECT_FALSE(verifyPasswordOver(nullptr));
+    EXPECT_FALSE(PamPasswordLock(false).isPasswordProtected());
 }
 
 }  // namespace

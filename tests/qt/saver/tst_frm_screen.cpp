@@ -10,12 +10,22 @@
 
 #include "engine/aging_image.h"
 #include "qt/saver/frm_screen.h"
+#include "qt/saver/picture_process.h"
 
 using vorel::Settings;
 using vorel::qt::frmScreen;
-using vorel::qt::SaverLock;
 
 namespace {
+
+// The front end's password protection, answering as a test tells it.
+class FakeLock final : public vorel::PasswordLock {
+  public:
+    bool protectedRun = false;
+    std::function<bool()> verify = [] { return true; };
+    int asked = 0;
+    bool isPasswordProtected() override { return protectedRun; }
+    bool verifyPassword() override { return ++asked, verify(); }
+};
 
 // Deterministic stand-in for the clock-seeded generator.
 class SteppingRandom final : public vorel::Randomness {
@@ -80,7 +90,7 @@ class TestFrmScreen : public QObject {
 void TestFrmScreen::coversThePhotographAndPaintsTheAgedImage() {
     const QImage original = photograph();
     const Settings s = settings(vorel::kDarkenScreen, 10, 20, 5);
-    SaverLock lock;
+    FakeLock lock;
     SteppingRandom random;
     frmScreen screen(original, s, lock, random);
     QCOMPARE(screen.geometry(), QRect(0, 0, original.width(), original.height()));
@@ -107,16 +117,14 @@ void TestFrmScreen::coversThePhotographAndPaintsTheAgedImage() {
 
 void TestFrmScreen::anyKeyEndsWhenUnprotected() {
     const Settings s = settings(0, 1, 20, 1000);
-    int asked = 0;
-    SaverLock lock;
-    lock.verifyPassword = [&](QWidget*) { return ++asked, true; };
+    FakeLock lock;
     SteppingRandom random;
     frmScreen screen(photograph(), s, lock, random);
     QSignalSpy finished(&screen, &frmScreen::finished);
     screen.show();
     pressKey(screen, Qt::Key_Shift);
     QCOMPARE(finished.count(), 1);
-    QCOMPARE(asked, 0);
+    QCOMPARE(lock.asked, 0);
     QVERIFY(!screen.isTicking());
 }
 
@@ -129,30 +137,29 @@ void TestFrmScreen::passwordDecidesWhetherAKeyEnds_data() {
 void TestFrmScreen::passwordDecidesWhetherAKeyEnds() {
     QFETCH(bool, accepted);
     const Settings s = settings(0, 1, 20, 1000);
-    QWidget* askedOver = nullptr;
-    SaverLock lock;
-    lock.isPasswordProtected = [] { return true; };
-    lock.verifyPassword = [&](QWidget* over) { return askedOver = over, accepted; };
+    FakeLock lock;
+    lock.protectedRun = true;
+    lock.verify = [&] { return accepted; };
     SteppingRandom random;
     frmScreen screen(photograph(), s, lock, random);
     QSignalSpy finished(&screen, &frmScreen::finished);
     screen.show();
     pressKey(screen);
-    QCOMPARE(askedOver, &screen);
+    QCOMPARE(lock.asked, 1);
     QCOMPARE(finished.count(), accepted ? 1 : 0);
     QCOMPARE(screen.isTicking(), !accepted);
     QCOMPARE(screen.isVerifying(), false);
 }
 
+// The prompt is modal: keys and moves meant for the saver window neither ask again nor count
+// towards the sixth move, while the picture goes on aging under it.
 void TestFrmScreen::inputDuringThePromptIsNoNewRequestAndTicksGoOn() {
     const Settings s = settings(vorel::kDarkenScreen, 1, 50, 10);
-    int asked = 0;
     QImage before, during;
     frmScreen* window = nullptr;
-    SaverLock lock;
-    lock.isPasswordProtected = [] { return true; };
-    lock.verifyPassword = [&](QWidget*) {
-        ++asked;
+    FakeLock lock;
+    lock.protectedRun = true;
+    lock.verify = [&] {
         before = window->workImage().copy();
         // The prompt's nested loop: keys and moves arrive, the timer keeps firing.
         QEventLoop prompt;
@@ -163,7 +170,7 @@ void TestFrmScreen::inputDuringThePromptIsNoNewRequestAndTicksGoOn() {
         QTimer::singleShot(300, &prompt, &QEventLoop::quit);
         prompt.exec();
         during = window->workImage().copy();
-        return true;
+        return false;
     };
     SteppingRandom random;
     frmScreen screen(photograph(), s, lock, random);
@@ -171,14 +178,16 @@ void TestFrmScreen::inputDuringThePromptIsNoNewRequestAndTicksGoOn() {
     QSignalSpy finished(&screen, &frmScreen::finished);
     screen.show();
     pressKey(screen);
-    QCOMPARE(asked, 1);
-    QCOMPARE(finished.count(), 1);
+    QCOMPARE(lock.asked, 1);
+    QCOMPARE(finished.count(), 0);
     QVERIFY(before != during);
+    QCOMPARE(screen.run().moveCount(), 0);
+    QVERIFY(screen.isTicking());
 }
 
 void TestFrmScreen::sixthMoveEndsClicksDoNot() {
     const Settings s = settings(0, 1, 20, 1000);
-    SaverLock lock;
+    FakeLock lock;
     SteppingRandom random;
     frmScreen screen(photograph(), s, lock, random);
     QSignalSpy finished(&screen, &frmScreen::finished);
@@ -206,7 +215,7 @@ void TestFrmScreen::noTicksAtIntervalZeroOrBelow() {
     QFETCH(int, interval);
     const Settings s = settings(vorel::kLightenScreen, 50, 100, interval);
     const QImage original = photograph();
-    SaverLock lock;
+    FakeLock lock;
     SteppingRandom random;
     frmScreen screen(original, s, lock, random);
     screen.show();
@@ -219,7 +228,7 @@ void TestFrmScreen::noTicksAtIntervalZeroOrBelow() {
 
 void TestFrmScreen::onlyTheUnloadCloses() {
     const Settings s = settings(0, 1, 20, 1000);
-    SaverLock lock;
+    FakeLock lock;
     SteppingRandom random;
     frmScreen screen(photograph(), s, lock, random);
     screen.show();
