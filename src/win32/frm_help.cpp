@@ -21,8 +21,8 @@ constexpr COLORREF linkColor() {
 
 class HelpWindow final {
   public:
-    HelpWindow(HINSTANCE instance, HWND owner, HICON icon)
-        : instance_(instance), owner_(owner), icon_(icon) {}
+    HelpWindow(HINSTANCE instance, HWND owner, HICON icon, ShellExecuteFunction shellExecute)
+        : instance_(instance), owner_(owner), icon_(icon), shellExecute_(shellExecute) {}
     HelpWindow(const HelpWindow&) = delete;
     HelpWindow& operator=(const HelpWindow&) = delete;
     ~HelpWindow() {
@@ -218,7 +218,7 @@ class HelpWindow final {
 
     void open(const std::string& target) {
         // The address is the program's own text, never what the box happens to show.
-        ShellExecuteW(hwnd_, nullptr, widen(target).c_str(), nullptr, L"c:\\", SW_SHOWNORMAL);
+        shellExecute_(hwnd_, nullptr, widen(target).c_str(), nullptr, L"c:\\", SW_SHOWNORMAL);
     }
     void txtHomepage_Click() { open(homepageUrl()); }
     void txtEmail_Click() { open(mailtoUrl()); }
@@ -256,6 +256,7 @@ class HelpWindow final {
     HINSTANCE instance_;
     HWND owner_;
     HICON icon_;
+    ShellExecuteFunction shellExecute_;
     HWND hwnd_ = nullptr;
     HFONT font_ = nullptr;
     HCURSOR handCursor_ = nullptr;
@@ -264,8 +265,8 @@ class HelpWindow final {
 
 }  // namespace
 
-void showHelpWindow(HINSTANCE instance, HWND owner, HICON icon) {
-    HelpWindow window(instance, owner, icon);
+void showHelpWindow(HINSTANCE instance, HWND owner, HICON icon, ShellExecuteFunction shellExecute) {
+    HelpWindow window(instance, owner, icon, shellExecute);
     window.showModal();
 }
 

@@ -1,5 +1,5 @@
 # End-to-end tests of the Windows build (build/windows/Vorel_Screensaver.scr) under Wine, each in
-# its own Xvfb (displays :120 to :129). Skipped when there is no Windows build. They share one
+# its own Xvfb (displays :120 to :131). Skipped when there is no Windows build. They share one
 # Wine prefix, so they take turns; the sanitizer build does not run them a second time.
 if(NOT CMAKE_CXX_FLAGS MATCHES "fsanitize")
   set(VOREL_WINDOWS_BUILD ${CMAKE_SOURCE_DIR}/build/windows CACHE PATH
@@ -20,4 +20,6 @@ if(NOT CMAKE_CXX_FLAGS MATCHES "fsanitize")
   vorel_wine_e2e(switches 122 switches.sh)
   vorel_wine_e2e(password 123 password.sh)
   vorel_wine_e2e(settings_dialog 124 settings_dialog.sh)
+  vorel_wine_e2e(win32_tests 130 win32_tests.sh)
+  vorel_wine_e2e(password_change 131 password_change.sh)
 endif()
