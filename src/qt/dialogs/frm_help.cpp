@@ -81,6 +81,8 @@ frmHelp::frmHelp(QWidget* parent)
     txtHomepage = makeLinkBox(QString::fromStdString(homepageText()), this);
     txtEmail = makeLinkBox(QString::fromStdString(mailAddress()), this);
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    // Not auto-default: Qt would make it the window's default button, pressed by Enter from any
+    // control. Enter presses it only while it has the focus (see eventFilter).
     cmdClose->setAutoDefault(false);
 
     const QList<QPair<const char*, QWidget*>> controls = {
@@ -164,6 +166,13 @@ bool frmHelp::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto& key = static_cast<const QKeyEvent&>(*event);
         if (key.key() == Qt::Key_Escape && Form_KeyDown(kKeyEscape)) return true;
+        // As on Windows, Enter presses the push button that has the focus; with Alt held it is a
+        // system key there and presses nothing.
+        const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+        if (watched == cmdClose && enter && !(key.modifiers() & Qt::AltModifier)) {
+            cmdClose->click();
+            return true;
+        }
     } else if (event->type() == QEvent::MouseButtonRelease) {
         const auto& mouse = static_cast<const QMouseEvent&>(*event);
         auto* widget = static_cast<QWidget*>(watched);

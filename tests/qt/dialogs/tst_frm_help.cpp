@@ -61,6 +61,8 @@ class FrmHelpTest : public QObject {
     void clickingTheLinksOpensThem();
     void closeButtonEscAndCloseBox_data();
     void closeButtonEscAndCloseBox();
+    void keysOnEachControl_data();
+    void keysOnEachControl();
     void tabOrder();
 
   private:
@@ -204,6 +206,64 @@ void FrmHelpTest::closeButtonEscAndCloseBox() {
     }
     QTRY_VERIFY(!s.form->isVisible());
     QCOMPARE(finished.count(), 1);
+    QVERIFY(recorded_.isEmpty());
+}
+
+// Enter presses the focused Close button, as a focused push button is pressed on Windows; the
+// window has no default button, so Enter anywhere else does nothing, even after the focus has
+// passed over Close. Esc closes from every control.
+void FrmHelpTest::keysOnEachControl_data() {
+    QTest::addColumn<int>("tabs");  // from the first control, txtHelp
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("closes");
+    const int none = Qt::NoModifier;
+    const int keypad = Qt::KeypadModifier;
+    QTest::newRow("Return on Close") << 1 << "cmdClose" << int(Qt::Key_Return) << none << true;
+    QTest::newRow("keypad Enter on Close")
+        << 1 << "cmdClose" << int(Qt::Key_Enter) << keypad << true;
+    QTest::newRow("Space on Close") << 1 << "cmdClose" << int(Qt::Key_Space) << none << true;
+    QTest::newRow("Alt+Return on Close")
+        << 1 << "cmdClose" << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
+    QTest::newRow("Esc on Close") << 1 << "cmdClose" << int(Qt::Key_Escape) << none << true;
+    QTest::newRow("Esc in the about text")
+        << 2 << "txtAbout" << int(Qt::Key_Escape) << none << true;
+    QTest::newRow("Return in the help text")
+        << 0 << "txtHelp" << int(Qt::Key_Return) << none << false;
+    QTest::newRow("keypad Enter in the help text")
+        << 0 << "txtHelp" << int(Qt::Key_Enter) << keypad << false;
+    QTest::newRow("Return in the about text, past Close")
+        << 2 << "txtAbout" << int(Qt::Key_Return) << none << false;
+    QTest::newRow("Return on the homepage link")
+        << 3 << "txtHomepage" << int(Qt::Key_Return) << none << false;
+    QTest::newRow("keypad Enter on the mail link")
+        << 4 << "txtEmail" << int(Qt::Key_Enter) << keypad << false;
+    QTest::newRow("Return back in the help text, past everything")
+        << 5 << "txtHelp" << int(Qt::Key_Return) << none << false;
+}
+
+void FrmHelpTest::keysOnEachControl() {
+    QFETCH(int, tabs);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, closes);
+    Shown s;
+    QTRY_COMPARE(focusName(), QStringLiteral("txtHelp"));
+    for (int i = 0; i < tabs; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focusName(), focus);
+    QSignalSpy finished(s.form.get(), &QDialog::finished);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (closes) {
+        QTRY_VERIFY(!s.form->isVisible());
+        QCOMPARE(finished.count(), 1);
+    } else {
+        QCoreApplication::processEvents();
+        QVERIFY(s.form->isVisible());
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(focusName(), focus);
+    }
     QVERIFY(recorded_.isEmpty());
 }
 
