@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "help/help_text.h"
+#include "help/link_cursor.h"
 #include "qt/dialogs/frm_help.h"
 #include "qt/dialogs/link_opener.h"
 
@@ -57,6 +58,7 @@ class FrmHelpTest : public QObject {
     void windowAndPlaces();
     void texts();
     void linkBoxesLookLikeLinks();
+    void linkPointerIsTheHandPicture();
     void linksSitOnTheirAboutLines();
     void clickingTheLinksOpensThem();
     void closeButtonEscAndCloseBox_data();
@@ -128,9 +130,33 @@ void FrmHelpTest::linkBoxesLookLikeLinks() {
         QVERIFY(box->isReadOnly());
         QVERIFY(!box->hasFrame());
         QCOMPARE(box->palette().color(QPalette::Text), QColor(0, 0, 255));
-        QCOMPARE(box->cursor().shape(), Qt::PointingHandCursor);
         QVERIFY(box->width() >= 73);
         QVERIFY(box->geometry().right() <= s.child("txtAbout")->geometry().right());
+    }
+}
+
+// Both links show the program's own two-colour hand, not the theme's, with its hot spot at the
+// fingertip.
+void FrmHelpTest::linkPointerIsTheHandPicture() {
+    Shown s;
+    for (const char* name : {"txtHomepage", "txtEmail"}) {
+        const QCursor cursor = s.child(name)->cursor();
+        QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+        QCOMPARE(cursor.hotSpot(), QPoint(5, 0));
+        const QImage bitmap = cursor.bitmap().toImage();
+        const QImage mask = cursor.mask().toImage();
+        QCOMPARE(bitmap.size(), QSize(32, 32));
+        QCOMPARE(mask.size(), QSize(32, 32));
+        // Mask clear: transparent; mask set: black where the bitmap is set, else white.
+        for (int y = 0; y < 32; ++y) {
+            QString row;
+            for (int x = 0; x < 32; ++x) {
+                const bool drawn = mask.pixelIndex(x, y) == Qt::color1;
+                const bool black = bitmap.pixelIndex(x, y) == Qt::color1;
+                row += !drawn ? QLatin1Char('.') : black ? QLatin1Char('B') : QLatin1Char('W');
+            }
+            QCOMPARE(row, QString::fromLatin1(vorel::kLinkCursorRows[static_cast<std::size_t>(y)]));
+        }
     }
 }
 
