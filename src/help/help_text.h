@@ -35,8 +35,5 @@ inline constexpr std::array<const char*, 5> kHelpTabOrder = {
 
 // The link colour: pure blue (0x0000FF as red, green, blue; 0xFF0000 as a GDI colour value).
 inline constexpr unsigned kLinkColorRgb = 0x0000FF;
-// The pointing-hand cursor's hot spot, at the index fingertip of its 32 x 32 image.
-inline constexpr int kHandHotSpotX = 5;
-inline constexpr int kHandHotSpotY = 0;
 
 }  // namespace vorel

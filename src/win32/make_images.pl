@@ -1,10 +1,12 @@
 #!/usr/bin/perl
-# Writes the program's icon and its two cursors (ICO/CUR files) into the folder given as the only
-# argument. Drawn here as text so that the pictures can be reviewed and changed in a text editor.
+# Writes the program's icon and its two cursors (ICO/CUR files) into the folder given as the first
+# argument. Drawn as text so that the pictures can be reviewed and changed in a text editor; the
+# link pointer's picture comes from the header given as the second argument.
 use strict;
 use warnings;
 
-my $out = shift or die "usage: make_images.pl OUTPUT_FOLDER\n";
+my ($out, $link_cursor) = @ARGV;
+die "usage: make_images.pl OUTPUT_FOLDER LINK_CURSOR_HEADER\n" unless defined $link_cursor;
 
 # A monochrome 32 x 32 cursor: '.' transparent, 'B' black, 'W' white.
 sub cursor_file {
@@ -56,32 +58,19 @@ sub write_file {
 # Over the saver the pointer must not show: every pixel transparent.
 write_file('invisible.cur', cursor_file([], 0, 0));
 
-# The link pointer: a hand with the index finger up; the fingertip (5, 0) is the hot spot.
-my @hand = (
-    '.....BB',
-    '....BWWB',
-    '....BWWB',
-    '....BWWB',
-    '....BWWB',
-    '....BWWBBB',
-    '....BWWBWWBBB',
-    '....BWWBWWBWWBB',
-    '....BWWBWWBWWBWB',
-    'BBB.BWWBWWBWWBWWB',
-    'BWWBBWWWWWWWWBWWB',
-    'BWWWBWWWWWWWWWWWB',
-    '.BWWBWWWWWWWWWWWB',
-    '..BWWWWWWWWWWWWWB',
-    '..BWWWWWWWWWWWWWB',
-    '...BWWWWWWWWWWWWB',
-    '...BWWWWWWWWWWWB',
-    '....BWWWWWWWWWWB',
-    '....BWWWWWWWWWB',
-    '.....BWWWWWWWWB',
-    '.....BWWWWWWWWB',
-    '.....BBBBBBBBBB',
-);
-write_file('hand.cur', cursor_file(\@hand, 5, 0));
+# The link pointer is the picture the Qt build shows too: its rows and hot spot are read from the
+# C++ header that holds them.
+my @hand;
+my %hot;
+open(my $header, '<', $link_cursor) or die "$link_cursor: $!\n";
+while (my $line = <$header>) {
+    push @hand, $1 if $line =~ /^\s*"([.BW]{32})",/;
+    $hot{$1} = $2 if $line =~ /kLinkCursorHotSpot([XY])\s*=\s*(\d+)\s*;/;
+}
+close($header);
+die "$link_cursor: expected 32 rows of 32 pixels, found " . scalar(@hand) . "\n" if @hand != 32;
+die "$link_cursor: no hot spot\n" unless defined $hot{X} && defined $hot{Y};
+write_file('hand.cur', cursor_file(\@hand, $hot{X}, $hot{Y}));
 
 # The icon: a monitor whose picture darkens from its edges inwards, as the saver's burn marks do.
 write_file('vorel.ico', icon_file(sub {

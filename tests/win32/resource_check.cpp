@@ -3,10 +3,12 @@
 // difference from what the program promises.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "help/link_cursor.h"
 #include "win32/resource_ids.h"
 
 namespace {
@@ -122,9 +124,14 @@ void checkImages(const wchar_t* file) {
         std::printf("  hot spot %lu,%lu\n", iconInfo.xHotspot, iconInfo.yHotspot);
         expect(!iconInfo.fIcon && iconInfo.xHotspot == 5 && iconInfo.yHotspot == 0,
                "hand cursor hot spot at the fingertip (5, 0)");
-        // The fingertip pixel is drawn black: AND 0, XOR 0.
-        const bool tipOpaque = bits.size() == 256 && (bits[0] & (0x80 >> 5)) == 0;
-        expect(tipOpaque, "hand cursor: the hot spot pixel is part of the picture");
+        // The AND plane is set where the screen shows through, the XOR plane where the hand is
+        // white: the same picture as the Qt build's pointer.
+        const vorel::CursorPlane screen = vorel::linkCursorPlane({vorel::CursorPixel::Transparent});
+        const vorel::CursorPlane white = vorel::linkCursorPlane({vorel::CursorPixel::White});
+        const bool same = bits.size() == 2 * screen.size() &&
+                          std::equal(screen.begin(), screen.end(), bits.begin()) &&
+                          std::equal(white.begin(), white.end(), bits.begin() + screen.size());
+        expect(same, "hand cursor: every pixel as the link pointer's picture");
         release(iconInfo);
         DestroyCursor(hand);
     }

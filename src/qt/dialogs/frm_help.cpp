@@ -1,5 +1,6 @@
 #include "qt/dialogs/frm_help.h"
 
+#include <QBitmap>
 #include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include <algorithm>
 
 #include "help/help_text.h"
+#include "help/link_cursor.h"
 #include "qt/dialogs/form_support.h"
 #include "qt/dialogs/link_opener.h"
 
@@ -45,6 +47,16 @@ QPlainTextEdit* makeTextView(const QString& text, QWidget* parent) {
     return view;
 }
 
+// The program's own two-colour hand, the picture the Windows build carries as its cursor resource.
+QCursor linkCursor() {
+    const QSize size(kLinkCursorSize, kLinkCursorSize);
+    const CursorPlane black = linkCursorPlane({CursorPixel::Black});
+    const CursorPlane drawn = linkCursorPlane({CursorPixel::Black, CursorPixel::White});
+    return QCursor(QBitmap::fromData(size, black.data(), QImage::Format_Mono),
+                   QBitmap::fromData(size, drawn.data(), QImage::Format_Mono), kLinkCursorHotSpotX,
+                   kLinkCursorHotSpotY);
+}
+
 QLineEdit* makeLinkBox(const QString& text, QWidget* parent) {
     auto* link = new QLineEdit(text, parent);
     link->setReadOnly(true);
@@ -55,7 +67,7 @@ QLineEdit* makeLinkBox(const QString& text, QWidget* parent) {
     palette.setColor(QPalette::Text, QColor::fromRgb(kLinkColorRgb));
     link->setPalette(palette);
     // The box shows the pointer itself, not the text edit's I-beam, wherever it is over it.
-    link->setCursor(Qt::PointingHandCursor);
+    link->setCursor(linkCursor());
     link->setCursorPosition(0);
     return link;
 }
@@ -81,6 +93,8 @@ frmHelp::frmHelp(QWidget* parent)
     txtHomepage = makeLinkBox(QString::fromStdString(homepageText()), this);
     txtEmail = makeLinkBox(QString::fromStdString(mailAddress()), this);
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    // Not auto-default: Qt would make it the window's default button, pressed by Enter from any
+    // control. Enter presses it only while it has the focus (see eventFilter).
     cmdClose->setAutoDefault(false);
 
     const QList<QPair<const char*, QWidget*>> controls = {
@@ -164,6 +178,13 @@ bool frmHelp::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto& key = static_cast<const QKeyEvent&>(*event);
         if (key.key() == Qt::Key_Escape && Form_KeyDown(kKeyEscape)) return true;
+        // As on Windows, Enter presses the push button that has the focus; with Alt held it is a
+        // system key there and presses nothing.
+        const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+        if (watched == cmdClose && enter && !(key.modifiers() & Qt::AltModifier)) {
+            cmdClose->click();
+            return true;
+        }
     } else if (event->type() == QEvent::MouseButtonRelease) {
         const auto& mouse = static_cast<const QMouseEvent&>(*event);
         auto* widget = static_cast<QWidget*>(watched);

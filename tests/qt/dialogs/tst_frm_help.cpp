@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "help/help_text.h"
+#include "help/link_cursor.h"
 #include "qt/dialogs/frm_help.h"
 #include "qt/dialogs/link_opener.h"
 
@@ -57,10 +58,13 @@ class FrmHelpTest : public QObject {
     void windowAndPlaces();
     void texts();
     void linkBoxesLookLikeLinks();
+    void linkPointerIsTheHandPicture();
     void linksSitOnTheirAboutLines();
     void clickingTheLinksOpensThem();
     void closeButtonEscAndCloseBox_data();
     void closeButtonEscAndCloseBox();
+    void keysOnEachControl_data();
+    void keysOnEachControl();
     void tabOrder();
 
   private:
@@ -126,9 +130,33 @@ void FrmHelpTest::linkBoxesLookLikeLinks() {
         QVERIFY(box->isReadOnly());
         QVERIFY(!box->hasFrame());
         QCOMPARE(box->palette().color(QPalette::Text), QColor(0, 0, 255));
-        QCOMPARE(box->cursor().shape(), Qt::PointingHandCursor);
         QVERIFY(box->width() >= 73);
         QVERIFY(box->geometry().right() <= s.child("txtAbout")->geometry().right());
+    }
+}
+
+// Both links show the program's own two-colour hand, not the theme's, with its hot spot at the
+// fingertip.
+void FrmHelpTest::linkPointerIsTheHandPicture() {
+    Shown s;
+    for (const char* name : {"txtHomepage", "txtEmail"}) {
+        const QCursor cursor = s.child(name)->cursor();
+        QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+        QCOMPARE(cursor.hotSpot(), QPoint(5, 0));
+        const QImage bitmap = cursor.bitmap().toImage();
+        const QImage mask = cursor.mask().toImage();
+        QCOMPARE(bitmap.size(), QSize(32, 32));
+        QCOMPARE(mask.size(), QSize(32, 32));
+        // Mask clear: transparent; mask set: black where the bitmap is set, else white.
+        for (int y = 0; y < 32; ++y) {
+            QString row;
+            for (int x = 0; x < 32; ++x) {
+                const bool drawn = mask.pixelIndex(x, y) == Qt::color1;
+                const bool black = bitmap.pixelIndex(x, y) == Qt::color1;
+                row += !drawn ? QLatin1Char('.') : black ? QLatin1Char('B') : QLatin1Char('W');
+            }
+            QCOMPARE(row, QString::fromLatin1(vorel::kLinkCursorRows[static_cast<std::size_t>(y)]));
+        }
     }
 }
 
@@ -204,6 +232,64 @@ void FrmHelpTest::closeButtonEscAndCloseBox() {
     }
     QTRY_VERIFY(!s.form->isVisible());
     QCOMPARE(finished.count(), 1);
+    QVERIFY(recorded_.isEmpty());
+}
+
+// Enter presses the focused Close button, as a focused push button is pressed on Windows; the
+// window has no default button, so Enter anywhere else does nothing, even after the focus has
+// passed over Close. Esc closes from every control.
+void FrmHelpTest::keysOnEachControl_data() {
+    QTest::addColumn<int>("tabs");  // from the first control, txtHelp
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("closes");
+    const int none = Qt::NoModifier;
+    const int keypad = Qt::KeypadModifier;
+    QTest::newRow("Return on Close") << 1 << "cmdClose" << int(Qt::Key_Return) << none << true;
+    QTest::newRow("keypad Enter on Close")
+        << 1 << "cmdClose" << int(Qt::Key_Enter) << keypad << true;
+    QTest::newRow("Space on Close") << 1 << "cmdClose" << int(Qt::Key_Space) << none << true;
+    QTest::newRow("Alt+Return on Close")
+        << 1 << "cmdClose" << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
+    QTest::newRow("Esc on Close") << 1 << "cmdClose" << int(Qt::Key_Escape) << none << true;
+    QTest::newRow("Esc in the about text")
+        << 2 << "txtAbout" << int(Qt::Key_Escape) << none << true;
+    QTest::newRow("Return in the help text")
+        << 0 << "txtHelp" << int(Qt::Key_Return) << none << false;
+    QTest::newRow("keypad Enter in the help text")
+        << 0 << "txtHelp" << int(Qt::Key_Enter) << keypad << false;
+    QTest::newRow("Return in the about text, past Close")
+        << 2 << "txtAbout" << int(Qt::Key_Return) << none << false;
+    QTest::newRow("Return on the homepage link")
+        << 3 << "txtHomepage" << int(Qt::Key_Return) << none << false;
+    QTest::newRow("keypad Enter on the mail link")
+        << 4 << "txtEmail" << int(Qt::Key_Enter) << keypad << false;
+    QTest::newRow("Return back in the help text, past everything")
+        << 5 << "txtHelp" << int(Qt::Key_Return) << none << false;
+}
+
+void FrmHelpTest::keysOnEachControl() {
+    QFETCH(int, tabs);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, closes);
+    Shown s;
+    QTRY_COMPARE(focusName(), QStringLiteral("txtHelp"));
+    for (int i = 0; i < tabs; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focusName(), focus);
+    QSignalSpy finished(s.form.get(), &QDialog::finished);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (closes) {
+        QTRY_VERIFY(!s.form->isVisible());
+        QCOMPARE(finished.count(), 1);
+    } else {
+        QCoreApplication::processEvents();
+        QVERIFY(s.form->isVisible());
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(focusName(), focus);
+    }
     QVERIFY(recorded_.isEmpty());
 }
 
