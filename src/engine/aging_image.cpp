@@ -21,19 +21,19 @@ inline float limitDeviation(float d, float maxDev) {
 
 // agedChannel without calls, for the vectorised loop; same result for every deviation that the
 // pass can produce (|value| far below 2^51).
-inline int agedChannelFast(int o, double d) {
+inline int agedChannelFast(int o, double d, bool negativeMaximum) {
     const double od = o;
     const double towardsWhite = (255.0 - od) * d;
     const double towardsBlack = d * od;
-    const double v = (d >= 0 ? towardsWhite : towardsBlack) / 100.0 + od;
+    const double v = ((d >= 0) != negativeMaximum ? towardsWhite : towardsBlack) / 100.0 + od;
     return static_cast<int>(std::max(0.0, std::min(255.0, roundHalfEvenSmall(v))));
 }
 
 }  // namespace
 
-std::uint8_t agedChannel(int o, float dev) {
+std::uint8_t agedChannel(int o, float dev, bool negativeMaximum) {
     const double d = dev;
-    const double v = d >= 0 ? (255.0 - o) * d / 100.0 + o : d * o / 100.0 + o;
+    const double v = (d >= 0) != negativeMaximum ? (255.0 - o) * d / 100.0 + o : d * o / 100.0 + o;
     const double rounded = roundHalfEven(v);
     // Out-of-range maxima (a hand-edited file) must not spill into the neighbouring channel.
     if (!(rounded >= 0.0)) return 0;
@@ -98,18 +98,20 @@ bool AgingImage::passRow(int y, int xFrom, int xTo, float delta, float maxDev) {
     } else {
         for (int x = xFrom; x < xTo; ++x) {
             const double d = dev[x];
-            out[x] = (static_cast<std::uint32_t>(agedChannelFast(red[x], d)) << 16) |
-                     (static_cast<std::uint32_t>(agedChannelFast(green[x], d)) << 8) |
-                     static_cast<std::uint32_t>(agedChannelFast(blue[x], d));
+            const bool inverted = negativeMaximum_;
+            out[x] = (static_cast<std::uint32_t>(agedChannelFast(red[x], d, inverted)) << 16) |
+                     (static_cast<std::uint32_t>(agedChannelFast(green[x], d, inverted)) << 8) |
+                     static_cast<std::uint32_t>(agedChannelFast(blue[x], d, inverted));
         }
     }
     return true;
 }
 
 void AgingImage::useTable(float d) {
-    if (tableValid_ && tableDeviation_ == d) return;
-    for (int o = 0; o < 256; ++o) table_[o] = agedChannel(o, d);
+    if (tableValid_ && tableDeviation_ == d && tableNegativeMaximum_ == negativeMaximum_) return;
+    for (int o = 0; o < 256; ++o) table_[o] = agedChannel(o, d, negativeMaximum_);
     tableDeviation_ = d;
+    tableNegativeMaximum_ = negativeMaximum_;
     tableValid_ = true;
 }
 
@@ -155,6 +157,8 @@ void AgingImage::Lighten(int x, int y, double r, int Sign, const Settings& setti
            std::abs(y) <= kMaxScreenSide);
     const float delta = settings.speed * static_cast<float>(Sign);
     const float maxDev = settings.maxDevPerc;
+    // A run's settings never change, so every pixel's colour keeps following one formula.
+    negativeMaximum_ = maxDev < 0;
     const int w = width();
     const int h = height();
     if (w == 0 || h == 0) return;  // no pixels: a row of the pass would have none to start from

@@ -54,16 +54,23 @@ class AgingImage {
     std::vector<float> deviation_;
     std::vector<std::uint8_t> origRed_, origGreen_, origBlue_;
     std::vector<Rect> changed_;
+    // The maximum of the last pass was below zero (see agedChannel).
+    bool negativeMaximum_ = false;
     // The channel table for the last deviation used: a row whose pixels share one deviation costs
     // a lookup a channel instead of three divisions.
     float tableDeviation_ = 0.0f;
+    bool tableNegativeMaximum_ = false;
     bool tableValid_ = false;
     std::uint8_t table_[256] = {};
     // For a whole-screen pass: red already in place, and green and blue looked up as a pair.
     std::vector<std::uint32_t> redTable_, greenBlueTable_;
 };
 
-// One channel's new value for an original channel o at deviation dev, clamped to 0..255.
-std::uint8_t agedChannel(int o, float dev);
+// One channel's new value for an original channel o at deviation dev, clamped to 0..255. The
+// formula (towards white or towards black) follows the sign the deviation had before the pass
+// limited it. With a maximum of 0 or more the limit keeps that sign; with a negative maximum (a
+// hand-edited file) both limits put the deviation on the other side of zero, so the formula is the
+// one of the opposite sign: negativeMaximum says so. At 0 either gives the original.
+std::uint8_t agedChannel(int o, float dev, bool negativeMaximum = false);
 
 }  // namespace vorel

@@ -70,24 +70,26 @@ class ReferencePass {
   private:
     std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(w_) + x; }
 
-    VOREL_FUZZ_UNTRACED static int channel(int o, float dev) {
+    // The formula is chosen by the branch the new deviation took, before its limit.
+    VOREL_FUZZ_UNTRACED static int channel(int o, float dev, bool towardsWhite) {
         const double d = dev;
-        const double v = d >= 0 ? (255.0 - o) * d / 100.0 + o : d * o / 100.0 + o;
+        const double v = towardsWhite ? (255.0 - o) * d / 100.0 + o : d * o / 100.0 + o;
         return static_cast<int>(std::clamp(std::nearbyint(v), 0.0, 255.0));
     }
 
     VOREL_FUZZ_UNTRACED void process(int x, int y, int Sign, const Settings& s) {
         float& dev = dev_[index(x, y)];
         dev = s.speed * static_cast<float>(Sign) + dev;
-        if (dev >= 0) {
+        const bool towardsWhite = dev >= 0;
+        if (towardsWhite) {
             if (dev > s.maxDevPerc) dev = s.maxDevPerc;
         } else {
             if (-dev > s.maxDevPerc) dev = -s.maxDevPerc;
         }
         const std::uint32_t o = orig_[index(x, y)];
-        out_[index(x, y)] =
-            vorel::packRgb(channel(vorel::redOf(o), dev), channel(vorel::greenOf(o), dev),
-                           channel(vorel::blueOf(o), dev));
+        out_[index(x, y)] = vorel::packRgb(channel(vorel::redOf(o), dev, towardsWhite),
+                                           channel(vorel::greenOf(o), dev, towardsWhite),
+                                           channel(vorel::blueOf(o), dev, towardsWhite));
     }
 
     int w_, h_;

@@ -103,6 +103,47 @@ TEST(Lighten, DeviationStopsAtTheMaximumAndTheColourFollowsTheOriginal) {
         }
 }
 
+// A negative maximum (only a hand-edited file holds one) puts the limited deviation on the other
+// side of zero; the colour formula is still the one of the branch the new deviation took before
+// its limit. Every path of the pass agrees: a disc, the whole screen at one deviation, and rows
+// whose pixels hold different deviations.
+TEST(Lighten, ANegativeMaximumKeepsTheFormulaOfTheUnlimitedSign) {
+    const std::uint32_t original = packRgb(200, 100, 0);
+    const std::uint32_t darkened = packRgb(220, 110, 0);  // deviation +10, towards black
+    const std::uint32_t lightened = packRgb(194, 84, 0);  // deviation -10, towards white
+    const auto fresh = [&](std::vector<std::uint32_t>& pixels) {
+        pixels.assign(40 * 20, original);
+        return PixelSurface{pixels.data(), 40, 20, 40};
+    };
+    std::vector<std::uint32_t> pixels;
+    {
+        AgingImage image(fresh(pixels));
+        image.Lighten(10, 10, 5, -1, discSettings(1, -10));
+        EXPECT_EQ(image.deviation(10, 10), 10.0f);
+        EXPECT_EQ(pixels[10 * 40 + 10], darkened);
+        image.Lighten(10, 10, 5, 1, discSettings(1, -10));  // +1 + 10 = 11: limited to -10
+        EXPECT_EQ(image.deviation(10, 10), -10.0f);
+        EXPECT_EQ(pixels[10 * 40 + 10], lightened);
+        EXPECT_EQ(pixels[10 * 40 + 30], original);
+    }
+    {
+        AgingImage image(fresh(pixels));
+        image.Lighten(0, 0, 0, -1, discSettings(1, -10, kDarkenScreen));
+        for (std::uint32_t p : pixels) ASSERT_EQ(p, darkened);
+        image.Lighten(0, 0, 0, -1, discSettings(1, -10, kDarkenScreen));  // -1 + 10 = 9: to -10
+        for (std::uint32_t p : pixels) ASSERT_EQ(p, lightened);
+    }
+    {
+        AgingImage image(fresh(pixels));
+        image.Lighten(10, 10, 5, -1, discSettings(1, -10));
+        // Now rows hold +10 inside the disc and 0 outside: -1 takes them to -10 and +10.
+        image.Lighten(0, 0, 0, -1, discSettings(1, -10, kDarkenScreen));
+        EXPECT_EQ(pixels[10 * 40 + 10], lightened);
+        EXPECT_EQ(pixels[10 * 40 + 30], darkened);
+        EXPECT_EQ(pixels[0], darkened);
+    }
+}
+
 TEST(Lighten, ColoursAreAbsoluteFromTheOriginals) {
     TestSurface ts(50, 40);
     const std::vector<std::uint32_t> original = ts.pixels;
