@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/message_sink.h"
 #include "settings/settings.h"
 
 namespace vorel {
@@ -13,13 +14,6 @@ namespace vorel {
 inline constexpr char kSettingsFileName[] = "Vorel_Screensaver_Config.cfg";
 inline constexpr char kSaveErrorText[] = "An error occurred while writing the settings file";
 inline constexpr char kSaveErrorTitle[] = "Error!";
-
-// How the core reports to the user; each front end shows it as a critical message box with OK.
-class MessageSink {
-  public:
-    virtual ~MessageSink() = default;
-    virtual void showCriticalError(std::string_view text, std::string_view title) = 0;
-};
 
 // Four short lines; a longer file is not ours.
 inline constexpr std::size_t kMaxSettingsFileBytes = 64 * 1024;

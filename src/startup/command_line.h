@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/startup_host.h"
+
 namespace vorel {
 
 enum class StartupRun { Saver, Settings, ChangePassword, End };
@@ -14,15 +16,6 @@ StartupRun chooseRun(std::string_view commandLine);
 // The parent window for "/a": the text after the first three characters of the untrimmed command
 // line, as a 32-bit integer; nullopt when there is no such number.
 std::optional<std::int32_t> parentWindowFromCommandLine(std::string_view commandLine);
-
-// What each front end does for a run. Each returns the process exit status.
-class StartupHost {
-  public:
-    virtual ~StartupHost() = default;
-    virtual int runSaver() = 0;
-    virtual int runSettings() = 0;
-    virtual int changeSaverPassword(std::optional<std::int32_t> parentWindow) = 0;
-};
 
 // Dispatches to the chosen run; "/p" and anything unknown end at once with status 0.
 int Main(std::string_view commandLine, StartupHost& host);

@@ -229,28 +229,11 @@ class SettingsDialog final : private SettingsView {
     std::map<int, std::string> names_;
 };
 
-class Win32SettingsRun final : public SettingsRunHost {
-  public:
-    explicit Win32SettingsRun(HINSTANCE instance) : instance_(instance) {}
-
-    void showSettingsDialog(Settings& settings) override {
-        SettingsDialog dialog(instance_, settings);
-        dialog.showModal();
-    }
-
-    void showCriticalError(std::string_view text, std::string_view title) override {
-        MessageBoxW(nullptr, widen(text).c_str(), widen(title).c_str(), MB_OK | MB_ICONERROR);
-    }
-
-  private:
-    HINSTANCE instance_;
-};
-
 }  // namespace
 
-int runSettingsRun(HINSTANCE instance, const std::filesystem::path& folder) {
-    Win32SettingsRun host(instance);
-    return ::vorel::runSettingsRun(folder, host);
+void showSettingsDialog(HINSTANCE instance, Settings& settings) {
+    SettingsDialog dialog(instance, settings);
+    dialog.showModal();
 }
 
 }  // namespace vorel::win32

@@ -1,14 +1,14 @@
 #pragma once
-// frmSettings: the settings run on Windows.
+// frmSettings on Windows: the controls, laid out from the shared table, feeding the shared
+// SettingsForm.
 #include <windows.h>
-
-#include <filesystem>
 
 #include "settings/settings.h"
 
 namespace vorel::win32 {
 
-// Load, the dialog, save whichever way it closed; returns the process exit status.
-int runSettingsRun(HINSTANCE instance, const std::filesystem::path& folder);
+// Shows frmSettings modally over settings; OK writes the fields back, every other way out leaves
+// them as they were.
+void showSettingsDialog(HINSTANCE instance, Settings& settings);
 
 }  // namespace vorel::win32

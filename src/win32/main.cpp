@@ -7,7 +7,7 @@
 #include "settings/settings_file.h"
 #include "startup/command_line.h"
 #include "win32/frm_screen.h"
-#include "win32/frm_settings.h"
+#include "win32/settings_run.h"
 #include "win32/password.h"
 #include "win32/window_support.h"
 

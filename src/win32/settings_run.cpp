@@ -1,0 +1,33 @@
+#include "win32/settings_run.h"
+
+#include "settings/settings_form.h"
+#include "win32/frm_settings.h"
+#include "win32/window_support.h"
+
+namespace vorel::win32 {
+namespace {
+
+class Win32SettingsRun final : public SettingsRunHost {
+  public:
+    explicit Win32SettingsRun(HINSTANCE instance) : instance_(instance) {}
+
+    void showSettingsDialog(Settings& settings) override {
+        ::vorel::win32::showSettingsDialog(instance_, settings);
+    }
+
+    void showCriticalError(std::string_view text, std::string_view title) override {
+        MessageBoxW(nullptr, widen(text).c_str(), widen(title).c_str(), MB_OK | MB_ICONERROR);
+    }
+
+  private:
+    HINSTANCE instance_;
+};
+
+}  // namespace
+
+int runSettingsRun(HINSTANCE instance, const std::filesystem::path& folder) {
+    Win32SettingsRun host(instance);
+    return ::vorel::runSettingsRun(folder, host);
+}
+
+}  // namespace vorel::win32
