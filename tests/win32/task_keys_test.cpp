@@ -4,53 +4,24 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <string>
-
+#include "saver_harness.h"
 #include "settings/settings.h"
 #include "timed_steps.h"
 #include "win32/frm_screen.h"
-#include "win32/window_support.h"
 
 namespace vorel::win32 {
 namespace {
 
-using test::ownWindow;
+using test::pressKeyInSaver;
+using test::saverWindow;
+using test::setProtection;
 using test::TimedSteps;
-
-constexpr wchar_t kSaverCaption[] = L"Form1";
-constexpr char kDesktopKey[] = "Control Panel\\Desktop";
-constexpr char kProtectionValue[] = "ScreenSaveUsePassword";
+using test::usePasswordFixture;
 
 bool screenSaverRunning() {
     BOOL running = FALSE;
     SystemParametersInfoW(SPI_GETSCREENSAVERRUNNING, 0, &running, 0);
     return running != FALSE;
-}
-
-void pressKeyInSaver() {
-    HWND saver = ownWindow(kSaverCaption);
-    ASSERT_NE(saver, nullptr) << "no saver window";
-    PostMessageW(saver, WM_KEYDOWN, 'A', 0);
-}
-
-void setProtection(bool on) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, kDesktopKey, &key), ERROR_SUCCESS);
-    if (on) {
-        RegSetValueExA(key, kProtectionValue, 0, REG_SZ, reinterpret_cast<const BYTE*>("1"), 2);
-    } else {
-        RegDeleteValueA(key, kProtectionValue);
-    }
-    RegCloseKey(key);
-}
-
-std::wstring passwordFixtureFolder(const wchar_t* answer) {
-    return executableFolder() + L"fixtures\\password_" + answer + L"\\";
-}
-
-// password.cpl is looked for beside the executable first, then in the DLL folder set here.
-void usePasswordFixture(const wchar_t* answer) {
-    ASSERT_TRUE(SetDllDirectoryW(passwordFixtureFolder(answer).c_str()));
 }
 
 class TaskKeysTest : public ::testing::Test {
@@ -60,15 +31,10 @@ class TaskKeysTest : public ::testing::Test {
         // see who turns it on.
         SystemParametersInfoW(SPI_SETSCREENSAVERRUNNING, 0, nullptr, 0);
         ASSERT_FALSE(screenSaverRunning());
-        setProtection(false);
+        test::resetPasswordFixtures();
     }
     void TearDown() override {
-        setProtection(false);
-        SetDllDirectoryW(nullptr);
-        // The fixtures note their calls beside themselves, in the build folder.
-        for (const wchar_t* answer : {L"accept", L"refuse"}) {
-            DeleteFileW((passwordFixtureFolder(answer) + L"password_calls.txt").c_str());
-        }
+        test::resetPasswordFixtures();
         SystemParametersInfoW(SPI_SETSCREENSAVERRUNNING, 0, nullptr, 0);
     }
 
@@ -95,7 +61,7 @@ TEST_F(TaskKeysTest, FlagStaysOnWhenThePasswordIsRefused) {
     TimedSteps steps({
         [] { pressKeyInSaver(); },
         [&] {
-            shownAfterRefusal = ownWindow(kSaverCaption) != nullptr;
+            shownAfterRefusal = saverWindow() != nullptr;
             runningAfterRefusal = screenSaverRunning();
             usePasswordFixture(L"accept");
             pressKeyInSaver();
