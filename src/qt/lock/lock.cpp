@@ -33,8 +33,8 @@ bool PamPasswordLock::verifyPassword() {
     if (!saver_ || promptOpen_) return false;
     promptOpen_ = true;
     emit promptChanged(true);
-    QPointer<PasswordPrompt> prompt =
-        new PasswordPrompt(saver_, kPamService, currentUserName(), promptIdleTimeout());
+    QPointer<PasswordPrompt> prompt = new PasswordPrompt(saver_, kPamService, currentUserName(),
+                                                         nextTryAllowed_, promptIdleTimeout());
     connect(prompt, &PasswordPrompt::checkingChanged, this, &PamPasswordLock::checkingChanged);
     if (!notice_.isEmpty()) prompt->setNotice(std::exchange(notice_, QString()));
     const PasswordPrompt::Outcome outcome = prompt->exec();

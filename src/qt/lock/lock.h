@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -37,6 +38,8 @@ class PamPasswordLock final : public QObject, public PasswordLock {
     QPointer<QWidget> saver_;
     QString notice_;
     bool promptOpen_ = false;
+    // A refused password delays the next try in whichever prompt comes next.
+    std::chrono::steady_clock::time_point nextTryAllowed_{};
 };
 
 // "/a": the password-change dialog, transient for the given X window. Exit status.

@@ -9,20 +9,13 @@
 
 namespace vorel::qt {
 
-namespace {
-std::chrono::steady_clock::time_point gNextTryAllowed{};
-}  // namespace
-
-std::chrono::steady_clock::time_point PasswordPrompt::nextTryAllowed() { return gNextTryAllowed; }
-void PasswordPrompt::setNextTryAllowed(std::chrono::steady_clock::time_point when) {
-    gNextTryAllowed = when;
-}
-
 PasswordPrompt::PasswordPrompt(QWidget* saver, std::string service, std::string user,
+                               std::chrono::steady_clock::time_point& nextTryAllowed,
                                std::chrono::milliseconds idleTimeout)
     : QFrame(saver),
       service_(std::move(service)),
       user_(std::move(user)),
+      nextTryAllowed_(nextTryAllowed),
       idleTimeout_(idleTimeout) {
     setObjectName("passwordPrompt");
     // A window of its own inside the saver's: the aging picture, put straight onto the saver's
@@ -78,9 +71,9 @@ PasswordPrompt::PasswordPrompt(QWidget* saver, std::string service, std::string 
     refusalTimer_.setTimerType(Qt::PreciseTimer);
     connect(&refusalTimer_, &QTimer::timeout, this, [this] {
         const auto now = std::chrono::steady_clock::now();
-        if (now < gNextTryAllowed) {
+        if (now < nextTryAllowed_) {
             refusalTimer_.start(
-                std::chrono::ceil<std::chrono::milliseconds>(gNextTryAllowed - now));
+                std::chrono::ceil<std::chrono::milliseconds>(nextTryAllowed_ - now));
             return;
         }
         finish(Outcome::Refused);
@@ -148,16 +141,16 @@ PasswordPrompt::Outcome PasswordPrompt::exec() {
 
 bool PasswordPrompt::refuseInputUntilAllowed() {
     const auto now = std::chrono::steady_clock::now();
-    if (now >= gNextTryAllowed) return false;
+    if (now >= nextTryAllowed_) return false;
     field_->setAcceptingInput(false);
     setMessage(tr("Please wait a moment before the next try."));
-    waitTimer_.start(std::chrono::ceil<std::chrono::milliseconds>(gNextTryAllowed - now));
+    waitTimer_.start(std::chrono::ceil<std::chrono::milliseconds>(nextTryAllowed_ - now));
     return true;
 }
 
 void PasswordPrompt::submit() {
     if (checking_ || finished_ || !field_->isAcceptingInput()) return;
-    if (std::chrono::steady_clock::now() < gNextTryAllowed) {
+    if (std::chrono::steady_clock::now() < nextTryAllowed_) {
         refuseInputUntilAllowed();
         return;
     }
@@ -188,7 +181,7 @@ void PasswordPrompt::checkDone() {
     }
     const auto delay =
         std::max(std::chrono::ceil<std::chrono::milliseconds>(result_.failDelay), kLeastRetryDelay);
-    gNextTryAllowed = std::chrono::steady_clock::now() + delay;
+    nextTryAllowed_ = std::chrono::steady_clock::now() + delay;
     QStringList lines;
     for (const std::string& line : pamMessages_) lines << QString::fromStdString(line);
     if (lines.isEmpty()) lines << QString::fromStdString(result_.statusText);

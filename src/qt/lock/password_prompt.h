@@ -32,17 +32,15 @@ class PasswordPrompt final : public QFrame {
     // with modules that set none.
     static constexpr std::chrono::milliseconds kLeastRetryDelay{1000};
 
+    // PAM's fail delay outlives a prompt: no password is checked before nextTryAllowed, whichever
+    // prompt it is typed into, so the moment is kept by the owner of the prompts and shared.
     PasswordPrompt(QWidget* saver, std::string service, std::string user,
+                   std::chrono::steady_clock::time_point& nextTryAllowed,
                    std::chrono::milliseconds idleTimeout = kDefaultIdleTimeout);
     ~PasswordPrompt() override;
 
     // Shows the panel centred over the saver and waits for the answer.
     Outcome exec();
-
-    // PAM's fail delay outlives a prompt: no password is checked before this moment, whichever
-    // prompt it is typed into.
-    static std::chrono::steady_clock::time_point nextTryAllowed();
-    static void setNextTryAllowed(std::chrono::steady_clock::time_point when);
 
     SecretField* field() const { return field_; }
     QString message() const;
@@ -68,6 +66,7 @@ class PasswordPrompt final : public QFrame {
 
     std::string service_;
     std::string user_;
+    std::chrono::steady_clock::time_point& nextTryAllowed_;
     std::chrono::milliseconds idleTimeout_;
     SecretField* field_ = nullptr;
     QLabel* message_ = nullptr;

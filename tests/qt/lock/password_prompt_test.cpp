@@ -42,8 +42,8 @@ class FakeSaver final : public QWidget {
 
 class PasswordPromptTest : public ::testing::Test {
   protected:
-    void SetUp() override { PasswordPrompt::setNextTryAllowed({}); }
-    void TearDown() override { PasswordPrompt::setNextTryAllowed({}); }
+    // When the next try may be checked, shared by the prompts of one test as by a saver's.
+    std::chrono::steady_clock::time_point nextTry{};
 
     // Runs a prompt; `script` is called once its loop is running.
     Outcome run(PasswordPrompt& prompt, std::function<void(PasswordPrompt&)> script) {
@@ -60,7 +60,7 @@ class PasswordPromptTest : public ::testing::Test {
 };
 
 TEST_F(PasswordPromptTest, RightPasswordUnlocksWhileTheSaverKeepsTicking) {
-    PasswordPrompt prompt(&saver, kPamService, kTester);
+    PasswordPrompt prompt(&saver, kPamService, kTester, nextTry);
     bool shownCentred = false;
     const int ticksBefore = saver.ticks;
     const Outcome outcome = run(prompt, [&](PasswordPrompt& p) {
@@ -77,7 +77,7 @@ TEST_F(PasswordPromptTest, RightPasswordUnlocksWhileTheSaverKeepsTicking) {
 }
 
 TEST_F(PasswordPromptTest, WrongPasswordIsRefusedWithPamsWordsAndTheFailDelayHeld) {
-    PasswordPrompt prompt(&saver, kPamService, kTester);
+    PasswordPrompt prompt(&saver, kPamService, kTester, nextTry);
     QString shown;
     int ticksDuringRefusal = 0;
     bool heldBack = false;
@@ -87,7 +87,7 @@ TEST_F(PasswordPromptTest, WrongPasswordIsRefusedWithPamsWordsAndTheFailDelayHel
         // Read the message while the refusal is on the screen.
         EXPECT_TRUE(QTest::qWaitFor([&p] { return !p.isChecking(); }, 5000));
         // The fixture's service asks for 3 s, which PAM randomises a little.
-        allowedAt = PasswordPrompt::nextTryAllowed();
+        allowedAt = nextTry;
         heldBack = allowedAt > std::chrono::steady_clock::now() + 1s;
         const int before = saver.ticks;
         QTest::qWait(100);
@@ -108,7 +108,7 @@ TEST_F(PasswordPromptTest, WrongPasswordIsRefusedWithPamsWordsAndTheFailDelayHel
 TEST_F(PasswordPromptTest, RefusedAccountStaysLockedAndTriesStayASecondApart) {
     PasswordDatabase accountDb(std::string(kTester) + ":" + kRightPassword +
                                ":vorel-account-test\n");
-    PasswordPrompt prompt(&saver, "vorel-account-test", kTester);
+    PasswordPrompt prompt(&saver, "vorel-account-test", kTester, nextTry);
     std::vector<bool> checking;
     QObject::connect(&prompt, &PasswordPrompt::checkingChanged,
                      [&checking](bool on) { checking.push_back(on); });
@@ -117,7 +117,7 @@ TEST_F(PasswordPromptTest, RefusedAccountStaysLockedAndTriesStayASecondApart) {
     const Outcome outcome = run(prompt, [&](PasswordPrompt& p) {
         type(p, kRightPassword);
         EXPECT_TRUE(QTest::qWaitFor([&p] { return !p.isChecking(); }, 5000));
-        heldFor = PasswordPrompt::nextTryAllowed() - std::chrono::steady_clock::now();
+        heldFor = nextTry - std::chrono::steady_clock::now();
         shown = p.message();
     });
     EXPECT_EQ(outcome, Outcome::Refused);
@@ -127,7 +127,7 @@ TEST_F(PasswordPromptTest, RefusedAccountStaysLockedAndTriesStayASecondApart) {
 }
 
 TEST_F(PasswordPromptTest, ShowsPamsOwnMessageWhenItSendsOne) {
-    PasswordPrompt prompt(&saver, "vorel-chatty-test", kTester);
+    PasswordPrompt prompt(&saver, "vorel-chatty-test", kTester, nextTry);
     QString shown;
     run(prompt, [&](PasswordPrompt& p) {
         type(p, "wrong-horse");
@@ -139,8 +139,8 @@ TEST_F(PasswordPromptTest, ShowsPamsOwnMessageWhenItSendsOne) {
 }
 
 TEST_F(PasswordPromptTest, NoTryIsCheckedBeforeTheFailDelayHasPassed) {
-    PasswordPrompt::setNextTryAllowed(std::chrono::steady_clock::now() + 400ms);
-    PasswordPrompt prompt(&saver, kPamService, kTester);
+    nextTry = std::chrono::steady_clock::now() + 400ms;
+    PasswordPrompt prompt(&saver, kPamService, kTester, nextTry);
     bool refusedAtFirst = false;
     bool checkedEarly = false;
     bool acceptsLater = false;
@@ -158,7 +158,7 @@ TEST_F(PasswordPromptTest, NoTryIsCheckedBeforeTheFailDelayHasPassed) {
 }
 
 TEST_F(PasswordPromptTest, EscapeCancelsWithoutAsking) {
-    PasswordPrompt prompt(&saver, kPamService, kTester);
+    PasswordPrompt prompt(&saver, kPamService, kTester, nextTry);
     const Outcome outcome = run(prompt, [](PasswordPrompt& p) {
         QTest::keyClicks(p.field(), kRightPassword);
         QTest::keyClick(p.field(), Qt::Key_Escape);
@@ -169,7 +169,7 @@ TEST_F(PasswordPromptTest, EscapeCancelsWithoutAsking) {
 }
 
 TEST_F(PasswordPromptTest, ClosesAfterTheIdleTimeoutAndEachKeyPostponesIt) {
-    PasswordPrompt prompt(&saver, kPamService, kTester, 300ms);
+    PasswordPrompt prompt(&saver, kPamService, kTester, nextTry, 300ms);
     bool openWhileTyping = false;
     QElapsedTimer clock;
     clock.start();
@@ -193,7 +193,6 @@ TEST(PasswordPromptDefaults, WaitsThirtySecondsForAKey) {
 }
 
 TEST(PamPasswordLock, ChecksTheUserWhoRunsTheProgramAndAsksOnlyOnceAtATime) {
-    PasswordPrompt::setNextTryAllowed({});
     PasswordDatabase passdb(currentUserName() + ":own-secret:" + kPamService + "\n");
     FakeSaver saver;
     PamPasswordLock lock(true);
