@@ -54,93 +54,13 @@ if ! cmake --build "$build" --target vorel-screensaver vorel-screensaver-ui vore
 fi
 case $build in /*) ;; *) build=$root/$build ;; esac
 program=$build/vorel-screensaver
-tools=$build/tools
-
-switch_is_saver() {
-    local s
-    s=$(printf '%s' "${args[*]:-}" | sed 's/^ *//; s/ *$//' | tr 'A-Z' 'a-z' | cut -c1-2)
-    [ -z "$s" ] || [ "$s" = /s ]
-}
 
 if [ "$demo" = false ] && [ -n "${DISPLAY:-}" ]; then
     exec "$program" "${args[@]}"
 fi
-if [ "$demo" = false ] && ! switch_is_saver; then
-    demo_switch=true
-else
-    demo_switch=false
+# Without a display: the saver runs as the demo, anything else on a virtual screen. The program
+# itself says which run its switch means.
+if [ "$demo" = false ] && [ "$("$program" --which-run "${args[@]}")" != saver ]; then
+    exec scripts/demo.sh "$build" "$out" "$size" switch "${args[@]}"
 fi
-
-# A virtual screen of our own: the first free display from :99 down to :90.
-source tests/e2e/lib.sh
-display=""
-for n in 99 98 97 96 95 94 93 92 91 90; do
-    if [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "no free display between :90 and :99" >&2; exit 1; }
-work=$(mktemp -d /tmp/vorel-demo.XXXXXX)
-saver_pid=""
-finish() {
-    if [ -n "$saver_pid" ]; then
-        kill "$saver_pid" 2>/dev/null || true
-        wait "$saver_pid" 2>/dev/null || true
-    fi
-    vorel_e2e_stop_xvfb
-    rm -rf "$work"
-}
-trap finish EXIT
-vorel_e2e_start_xvfb "$display" "$size"
-"$tools/vorel-sample-desktop" "${size%x*}" "${size#*x}" "$work/desktop.png" 2>/dev/null
-vorel_e2e_show_desktop "$work/desktop.png"
-mkdir -p "$out"
-export XDG_CONFIG_HOME="$work/config"
-
-if [ "$demo_switch" = true ]; then
-    # Not the saver: show what the switch does, take a picture, end it.
-    "$program" "${args[@]}" &
-    saver_pid=$!
-    sleep 2
-    name=$(printf '%s' "${args[0]}" | tr -c 'A-Za-z0-9' '_')
-    vorel_e2e_screenshot "$out/switch$name.png"
-    echo "Ran '${args[*]}' on a virtual screen (:$display); screenshot: $out/switch$name.png"
-    exit 0
-fi
-
-# Demo speeds: the aging shows within a few seconds. The whole-screen modes reach their
-# maximum at about two thirds of the run; the discs work at a fixed speed.
-interval=50
-ticks=$((seconds * 1000 / interval))
-case $mode in
-    2|3) maxdev=45; speed=$(awk -v m=45 -v t="$ticks" 'BEGIN { s = m / (t * 0.66); if (s < 0.01) s = 0.01; printf "%.2f", s }') ;;
-    1) maxdev=60; speed=4 ;;
-    *) maxdev=50; speed=6 ;;
-esac
-vorel_e2e_write_settings "$XDG_CONFIG_HOME" "$mode" "$speed" "$maxdev" "$interval"
-
-names=("Fingerprints" "Burning" "Darken screen" "Lighten screen" "Darken random" \
-    "Lighten random" "Darken&Lighten random")
-frames="$out/demo-mode$mode"
-rm -rf "$frames"
-mkdir -p "$frames"
-echo "Demo: mode $mode (${names[$mode]}), ${seconds} s at $size on :$display (speed $speed, max $maxdev %, every $interval ms)"
-"$program" /s 2>"$work/stderr" &
-saver_pid=$!
-vorel_e2e_wait_window "Vorel Screensaver" 15 || { cat "$work/stderr" >&2; echo "the saver did not start" >&2; exit 1; }
-
-# Two frames a second; the first is the desktop as the saver photographed it.
-count=$((seconds * 2))
-for i in $(seq 0 "$count"); do
-    vorel_e2e_screenshot "$frames/frame-$(printf '%03d' "$i").png"
-    [ "$i" -lt "$count" ] && sleep 0.5
-done
-xdotool key Escape
-vorel_e2e_wait_exit "$saver_pid" 10 || { echo "the saver did not end on a key" >&2; exit 1; }
-wait "$saver_pid" || { cat "$work/stderr" >&2; echo "the saver failed" >&2; exit 1; }
-saver_pid=""
-
-# The last frame stays a little longer, so the end state can be seen before the loop restarts.
-last=$(ls "$frames"/frame-*.png | tail -1)
-/usr/bin/convert -delay 20 "$frames"/frame-*.png -delay 150 "$last" -loop 0 -layers Optimize \
-    "$out/demo-mode$mode.gif"
-echo "Frames: $frames/"
-echo "Animated GIF: $out/demo-mode$mode.gif"
+exec scripts/demo.sh "$build" "$out" "$size" saver "$mode" "$seconds"

@@ -8,24 +8,24 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${VOREL_BUILD_DIR:-build/linux}
 runs=${1:-5}
-source tests/e2e/lib.sh
+source scripts/xvfb.sh
 work=$(mktemp -d /tmp/vorel-bench-lock.XXXXXX)
-trap 'vorel_e2e_stop_xvfb; rm -rf "$work"' EXIT
+trap 'vorel_xvfb_stop; rm -rf "$work"' EXIT
 # Unprotected, in a whole-screen mode ticking every 10 ms: a key has to get past busy ticks.
 export XDG_CONFIG_HOME="$work/config" HOME="$work/home"
 mkdir -p "$HOME"
-vorel_e2e_write_settings "$XDG_CONFIG_HOME" 2 0.01 100 ${VOREL_BENCH_INTERVAL:-10}
+vorel_write_settings "$XDG_CONFIG_HOME/vorel-screensaver/Vorel_Screensaver_Config.cfg" 2 0.01 100 ${VOREL_BENCH_INTERVAL:-10}
 
 for size in 1920x1080 3840x2160; do
-    vorel_e2e_start_xvfb 85 "$size" || exit 1
+    vorel_xvfb_start 85 "$size" || exit 1
     "$build/tools/vorel-sample-desktop" "${size%x*}" "${size#*x}" "$work/sample.png"
-    vorel_e2e_show_desktop "$work/sample.png" || exit 1
+    vorel_show_desktop "$work/sample.png" || exit 1
     for i in $(seq 1 "$runs"); do
         "$build/bench/vorel-lock-timing" "$build/vorel-screensaver" 2>/dev/null
         # An idle server each time: the desktop behind has repainted what the saver covered.
         sleep 2
     done >"$work/runs.txt"
-    vorel_e2e_stop_xvfb
+    vorel_xvfb_stop
     sleep 0.5
     cat "$work/runs.txt" >&2
     line="$size:"

@@ -4,7 +4,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${VOREL_BUILD_DIR:-build/linux}
-source tests/e2e/lib.sh
-trap vorel_e2e_stop_xvfb EXIT
-vorel_e2e_start_xvfb 86 3840x2160 || exit 1
+source scripts/xvfb.sh
+trap vorel_xvfb_stop EXIT
+vorel_xvfb_start 86 3840x2160 || exit 1
 "$build/bench/vorel_tick_bench" "$@"

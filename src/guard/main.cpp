@@ -30,6 +30,9 @@ constexpr const char* kUsage =
     "  /p, others    end at once\n"
     "  --help        show this text\n"
     "  --version     show the version\n"
+    "  --which-run [SWITCH]\n"
+    "                print what SWITCH would run (saver, settings, change-password,\n"
+    "                help, version or end) and end\n"
     "\n"
     "Locking follows: gsettings set org.gnome.desktop.screensaver lock-enabled true\n"
     "When idle: xss-lock -- vorel-screensaver, or xautolock -locker vorel-screensaver\n"
@@ -109,24 +112,66 @@ class GuardStartup final : public vorel::StartupHost {
     char** argv_;
 };
 
+// What the arguments ask for, decided once for running them and for --which-run.
+enum class Request { Help, Version, Switch };
+
+Request requestOf(int count, char** arguments) {
+    if (count == 1 && std::strcmp(arguments[0], "--version") == 0) return Request::Version;
+    if (count == 1 && std::strcmp(arguments[0], "--help") == 0) return Request::Help;
+    return Request::Switch;
+}
+
+// The switch is read from the arguments as one text, as the system would hand it over.
+std::string commandLineOf(int count, char** arguments) {
+    std::string commandLine;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) commandLine += ' ';
+        commandLine += arguments[i];
+    }
+    return commandLine;
+}
+
+// Scripts ask this instead of restating the switch rule; the names are stable.
+const char* runName(int count, char** arguments) {
+    switch (requestOf(count, arguments)) {
+        case Request::Help:
+            return "help";
+        case Request::Version:
+            return "version";
+        case Request::Switch:
+            break;
+    }
+    switch (vorel::chooseRun(commandLineOf(count, arguments))) {
+        case vorel::StartupRun::Saver:
+            return "saver";
+        case vorel::StartupRun::Settings:
+            return "settings";
+        case vorel::StartupRun::ChangePassword:
+            return "change-password";
+        case vorel::StartupRun::End:
+            break;
+    }
+    return "end";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // The usual requests of a command-line program, answered without touching anything.
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("vorel-screensaver %s\n", VOREL_VERSION);
+    if (argc >= 2 && std::strcmp(argv[1], "--which-run") == 0) {
+        std::printf("%s\n", runName(argc - 2, argv + 2));
         return 0;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    // The switch is read from the arguments as one text, as the system would hand it over.
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) commandLine += ' ';
-        commandLine += argv[i];
+    switch (requestOf(argc - 1, argv + 1)) {
+        case Request::Version:
+            std::printf("vorel-screensaver %s\n", VOREL_VERSION);
+            return 0;
+        case Request::Help:
+            std::fputs(kUsage, stdout);
+            return 0;
+        case Request::Switch:
+            break;
     }
     GuardStartup host(argv);
-    return vorel::Main(commandLine, host);
+    return vorel::Main(commandLineOf(argc - 1, argv + 1), host);
 }

@@ -1,151 +1,146 @@
-# Shared helpers for the end-to-end scripts (bash). Source it:  source tests/e2e/lib.sh
+# The end-to-end scripts' helpers (bash). Source it:  source "$VOREL_E2E_LIB"
 #
+# It brings the virtual screen of scripts/xvfb.sh (vorel_xvfb_start, vorel_show_desktop,
+# vorel_screenshot, vorel_pixel, vorel_wait_window, vorel_write_settings, ...) and adds what the
+# tests share. Sourcing it starts nothing; a test script starts its run with vorel_e2e_begin.
 # The helpers work with and without "set -e" in the caller.
 #
-# Each script starts its own X server on a display number that no other test uses at the same
-# time, and stops it at the end. The helpers keep their state in VOREL_E2E_* variables.
+#   vorel_e2e_begin GROUP            a work folder $WORK, everything in it and what the test
+#                                    started removed at the end (VOREL_E2E_KEEP=1 keeps the folder)
+#   vorel_e2e_at_exit COMMAND        runs COMMAND at the end, before the screen is stopped (the
+#                                    last one given first)
+#   vorel_e2e_private_home           HOME and XDG_CONFIG_HOME inside $WORK; SETTINGS_FILE is the
+#                                    Linux program's settings file there
+#   vorel_e2e_setup_screen NUM WxH [N]
+#                                    Xvfb :NUM (N screens) showing a sample desktop;
+#                                    $WORK/desktop.png is what the screen shows, as the program
+#                                    will photograph it
+#   vorel_e2e_show_sample WxH        the same on a screen that runs already
+#   vorel_e2e_run NAME PROGRAM [ARGS...]
+#                                    the program under test in the background, its output in
+#                                    $WORK/NAME.out and $WORK/NAME.err, its process id in
+#                                    PROGRAM_PID (one at a time)
+#   vorel_e2e_running                succeeds while that program runs
+#   vorel_e2e_expect_end SECONDS [STATUS]
+#                                    that program ends within SECONDS with STATUS (default 0)
+#   vorel_e2e_expect_exit PID SECONDS STATUS
+#                                    the same for any child process
+#   vorel_e2e_hold_grab [ARGS...]    another client (vorel-hold-grab ARGS) takes the grabs; waits
+#                                    until it holds them. Its process id in HOLDER_PID; it is
+#                                    ended at the end at the latest
+#   vorel_e2e_expect_file FILE FORMAT [AFTER]
+#                                    FILE holds exactly the bytes of printf FORMAT (AFTER says
+#                                    what was done, for the message)
+#   vorel_e2e_fail MESSAGE...        shows the programs' output in $WORK, prints "FAIL: ..." and
+#                                    exits 1
 #
-#   vorel_e2e_start_xvfb NUM [WxH] [N]  Xvfb :NUM with N screens (default 1) of WxH (default
-#                                       1280x800, depth 24, -noreset); waits until it answers and
-#                                       exports DISPLAY=:NUM
-#   vorel_e2e_stop_xvfb                 stops what vorel_e2e_show_desktop and start_xvfb started
-#   vorel_e2e_show_desktop PICTURE      shows PICTURE at 0,0 as the "desktop" and waits until the
-#                                       screen holds it pixel for pixel
-#   vorel_e2e_screenshot FILE           screenshot of the whole root window (PNG)
-#   vorel_e2e_pixel X Y FILE            prints "R G B" of one pixel of a picture
-#   vorel_e2e_write_settings DIR MODE SPEED MAXDEV INTERVAL
-#                                       writes the settings file of the Linux build under
-#                                       DIR/vorel-screensaver/ (DIR plays XDG_CONFIG_HOME)
-#   vorel_e2e_wait_window NAME SECONDS  waits until a visible window of that name exists
-#   vorel_e2e_window_visible NAME       succeeds when a visible window of that name exists
-#   vorel_e2e_wait_exit PID SECONDS     waits for a child process to end; fails on timeout
-#   vorel_e2e_fail MESSAGE...           prints "FAIL: ..." and exits 1
-#
-# The ImageMagick tools are called by their full path: /usr/local/bin may hold stand-ins.
+# Each script uses its own display number (given by its CMake registration), so tests run in
+# parallel.
 
-VOREL_E2E_XVFB_PID=""
-VOREL_E2E_DESKTOP_PID=""
-VOREL_E2E_CONVERT=/usr/bin/convert
-VOREL_E2E_IMPORT=/usr/bin/import
-VOREL_E2E_DISPLAY_TOOL=/usr/bin/display
+# shellcheck source=../../scripts/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+
+WORK=${WORK:-}
+PROGRAM_PID=""
+VOREL_E2E_AT_EXIT=()
 
 vorel_e2e_fail() {
+    local log
+    if [ -n "$WORK" ]; then
+        for log in "$WORK"/*.out "$WORK"/*.err; do
+            [ -s "$log" ] && { echo "--- $(basename "$log")"; cat "$log"; } >&2
+        done
+    fi
     echo "FAIL: $*" >&2
     exit 1
 }
 
-vorel_e2e_start_xvfb() {
-    local num=$1 size=${2:-1280x800} count=${3:-1} screens=() n
-    if [ -e "/tmp/.X${num}-lock" ] && kill -0 "$(tr -d ' ' <"/tmp/.X${num}-lock")" 2>/dev/null; then
-        echo "display :$num is already in use" >&2
-        return 1
+vorel_e2e_begin() {
+    WORK=$(mktemp -d "/tmp/vorel-e2e-$1.XXXXXX")
+    trap vorel_e2e_end EXIT
+}
+
+vorel_e2e_at_exit() {
+    VOREL_E2E_AT_EXIT=("$1" "${VOREL_E2E_AT_EXIT[@]}")
+}
+
+# Safe under "set -e": a killed child's status must not end it before the screen is stopped.
+vorel_e2e_end() {
+    local command
+    if [ -n "$PROGRAM_PID" ]; then
+        kill "$PROGRAM_PID" 2>/dev/null || true
+        wait "$PROGRAM_PID" 2>/dev/null || true
+        PROGRAM_PID=""
     fi
-    for n in $(seq 0 $((count - 1))); do screens+=(-screen "$n" "${size}x24"); done
-    Xvfb ":$num" "${screens[@]}" -nolisten tcp -noreset >/dev/null 2>&1 &
-    VOREL_E2E_XVFB_PID=$!
-    export DISPLAY=":$num"
-    local i
-    for i in $(seq 1 100); do
-        if xdpyinfo >/dev/null 2>&1; then return 0; fi
-        kill -0 "$VOREL_E2E_XVFB_PID" 2>/dev/null || break
-        sleep 0.05
+    for command in "${VOREL_E2E_AT_EXIT[@]}"; do
+        eval "$command" || true
     done
-    echo "Xvfb :$num did not start" >&2
-    return 1
+    vorel_xvfb_stop
+    [ -n "${VOREL_E2E_KEEP:-}" ] || rm -rf "$WORK"
 }
 
-# Safe under "set -e": a killed child's status must not end the caller before Xvfb is stopped.
-vorel_e2e_stop_xvfb() {
-    if [ -n "$VOREL_E2E_DESKTOP_PID" ]; then
-        kill "$VOREL_E2E_DESKTOP_PID" 2>/dev/null || true
-        wait "$VOREL_E2E_DESKTOP_PID" 2>/dev/null || true
-        VOREL_E2E_DESKTOP_PID=""
-    fi
-    if [ -n "$VOREL_E2E_XVFB_PID" ]; then
-        kill "$VOREL_E2E_XVFB_PID" 2>/dev/null || true
-        wait "$VOREL_E2E_XVFB_PID" 2>/dev/null || true
-        VOREL_E2E_XVFB_PID=""
-    fi
-    return 0
+vorel_e2e_private_home() {
+    export XDG_CONFIG_HOME="$WORK/config" HOME="$WORK/home"
+    mkdir -p "$XDG_CONFIG_HOME" "$HOME"
+    SETTINGS_FILE=$XDG_CONFIG_HOME/vorel-screensaver/Vorel_Screensaver_Config.cfg
 }
 
-vorel_e2e_window_visible() {
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
+vorel_e2e_setup_screen() {
+    vorel_xvfb_start "$1" "$2" "${3:-1}" || vorel_e2e_fail "no X server on :$1"
+    vorel_e2e_show_sample "$2"
 }
 
-vorel_e2e_wait_window() {
-    local name=$1 seconds=${2:-10} i
-    for i in $(seq 1 $((seconds * 20))); do
-        vorel_e2e_window_visible "$name" && return 0
-        sleep 0.05
-    done
-    return 1
+vorel_e2e_show_sample() {
+    local size=$1
+    "$VOREL_TOOLS/vorel-sample-desktop" "${size%x*}" "${size#*x}" "$WORK/sample.png" ||
+        vorel_e2e_fail "cannot draw the sample desktop"
+    vorel_show_desktop "$WORK/sample.png" || vorel_e2e_fail "cannot show the sample desktop"
+    # The reference is the screen itself: the saver photographs the screen, not the file.
+    vorel_screenshot "$WORK/desktop.png"
+    "$VOREL_TOOLS/vorel-pixel-check" "$WORK/sample.png" "$WORK/desktop.png" 0 >/dev/null ||
+        vorel_e2e_fail "the sample desktop is not shown exactly"
 }
 
-vorel_e2e_show_desktop() {
-    local picture=$1 title="vorel-e2e-desktop"
-    "$VOREL_E2E_DISPLAY_TOOL" -title "$title" -geometry +0+0 -borderwidth 0 "$picture" \
-        >/dev/null 2>&1 &
-    VOREL_E2E_DESKTOP_PID=$!
-    vorel_e2e_wait_window "$title" 10 || { echo "the desktop picture did not appear" >&2; return 1; }
-    # Mapped is not yet painted, and a large picture takes a while under load: wait until the
-    # screen holds the picture exactly.
-    local size shot i
-    size=$(/usr/bin/identify -format '%wx%h' "$picture") || return 1
-    shot=$(mktemp --suffix=.png)
-    for i in $(seq 1 60); do
-        "$VOREL_E2E_IMPORT" -window root -crop "${size}+0+0" +repage "$shot" 2>/dev/null || true
-        if [ "$(/usr/bin/compare -metric AE "$picture" "$shot" null: 2>&1)" = 0 ]; then
-            rm -f "$shot"
-            return 0
-        fi
-        sleep 0.25
-    done
-    rm -f "$shot"
-    echo "the screen does not show the desktop picture exactly" >&2
-    return 1
+vorel_e2e_run() {
+    local name=$1
+    shift
+    "$@" >"$WORK/$name.out" 2>"$WORK/$name.err" &
+    PROGRAM_PID=$!
 }
 
-vorel_e2e_screenshot() {
-    "$VOREL_E2E_IMPORT" -window root "$1"
-}
+vorel_e2e_running() { [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; }
 
-vorel_e2e_pixel() {
-    "$VOREL_E2E_CONVERT" "$3" -crop "1x1+$1+$2" -depth 8 rgb:- | od -An -tu1 | awk '{print $1, $2, $3}'
-}
-
-vorel_e2e_write_settings() {
-    local dir=$1/vorel-screensaver
-    mkdir -p "$dir"
-    awk -v m="$2" -v s="$3" -v d="$4" -v i="$5" 'BEGIN {
-        n[1] = m; n[2] = int(s * 100 + 0.5); n[3] = int(d * 100 + 0.5); n[4] = i
-        for (k = 1; k <= 4; k++) printf "%s%d \r\n", (n[k] >= 0 ? " " : ""), n[k]
-    }' >"$dir/Vorel_Screensaver_Config.cfg"
-}
-
-vorel_e2e_wait_exit() {
-    local pid=$1 seconds=${2:-10} i
-    for i in $(seq 1 $((seconds * 100))); do
-        kill -0 "$pid" 2>/dev/null || return 0
-        sleep 0.01
-    done
-    return 1
-}
-
-# vorel_e2e_expect_exit PID SECONDS STATUS [LOG...]: the background child PID ends within SECONDS
-# with exit status STATUS; otherwise the non-empty LOG files are shown and the test fails.
 vorel_e2e_expect_exit() {
-    local pid=$1 seconds=$2 expected=$3 status=0 problem="" log
-    shift 3
-    if ! vorel_e2e_wait_exit "$pid" "$seconds"; then
-        problem="the program did not end within $seconds s"
-    else
-        wait "$pid" || status=$?
-        [ "$status" -eq "$expected" ] || problem="the program exited with $status, not $expected"
-    fi
-    [ -z "$problem" ] && return 0
-    for log in "$@"; do
-        [ -s "$log" ] && { echo "--- $(basename "$log")"; cat "$log"; } >&2
-    done
-    vorel_e2e_fail "$problem"
+    local pid=$1 seconds=$2 expected=$3 status=0
+    vorel_wait_exit "$pid" "$seconds" || vorel_e2e_fail "the program did not end within $seconds s"
+    wait "$pid" || status=$?
+    [ "$status" -eq "$expected" ] || vorel_e2e_fail "the program exited with $status, not $expected"
+}
+
+vorel_e2e_expect_end() {
+    vorel_e2e_expect_exit "$PROGRAM_PID" "$1" "${2:-0}"
+    PROGRAM_PID=""
+}
+
+vorel_e2e_hold_grab() {
+    local i
+    "$VOREL_TOOLS/vorel-hold-grab" "$@" >"$WORK/holder.log" &
+    HOLDER_PID=$!
+    vorel_e2e_at_exit 'kill "$HOLDER_PID" 2>/dev/null; wait "$HOLDER_PID" 2>/dev/null'
+    for i in $(seq 1 100); do grep -q held "$WORK/holder.log" && return 0; sleep 0.05; done
+    vorel_e2e_fail "the other client could not take the grabs"
+}
+
+vorel_e2e_expect_file() {
+    local file=$1 expected=$WORK/expected
+    # shellcheck disable=SC2059
+    printf "$2" >"$expected"
+    [ -f "$file" ] || vorel_e2e_fail "$(basename "$file") was not written"
+    cmp -s "$expected" "$file" || {
+        echo "expected:" >&2
+        od -c "$expected" >&2
+        echo "found:" >&2
+        od -c "$file" >&2
+        vorel_e2e_fail "$(basename "$file") does not hold what was expected${3:+ after: $3}"
+    }
 }

@@ -32,7 +32,7 @@ cleanup() {
         userdel -r "$USER_NAME" >/dev/null 2>&1
     fi
     [ -n "$saver" ] && wait "$saver" 2>/dev/null
-    vorel_e2e_stop_xvfb
+    vorel_xvfb_stop
     [ "$installed" = true ] && DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq vorel-screensaver >/dev/null 2>&1
     rm -rf "$WORK"
 }
@@ -58,19 +58,19 @@ as_user() {
 }
 as_user gsettings set org.gnome.desktop.screensaver lock-enabled true ||
     vorel_e2e_fail "cannot switch locking on for the user"
-vorel_e2e_start_xvfb "$DISPLAY_NUMBER" "${WIDTH}x${HEIGHT}" || vorel_e2e_fail "no X server"
+vorel_xvfb_start "$DISPLAY_NUMBER" "${WIDTH}x${HEIGHT}" || vorel_e2e_fail "no X server"
 "$VOREL_TOOLS/vorel-sample-desktop" "$WIDTH" "$HEIGHT" "$WORK/sample.png"
-vorel_e2e_show_desktop "$WORK/sample.png" || vorel_e2e_fail "no desktop"
+vorel_show_desktop "$WORK/sample.png" || vorel_e2e_fail "no desktop"
 
 as_user /usr/bin/vorel-screensaver >"$WORK/saver.out" 2>"$WORK/saver.err" &
 saver=$!
-vorel_e2e_wait_window "Vorel Screensaver" 15 || { cat "$WORK/saver.err"; vorel_e2e_fail "the saver did not start"; }
+vorel_wait_window "Vorel Screensaver" 15 || { cat "$WORK/saver.err"; vorel_e2e_fail "the saver did not start"; }
 [ -n "$(pgrep -u "$USER_NAME" -f /usr/bin/vorel-screensaver)" ] || vorel_e2e_fail "the saver does not run as the user"
 
 # The prompt's panel has a fixed colour at a point of its left margin.
 prompt_shown() {
-    vorel_e2e_screenshot "$WORK/shot.png"
-    [ "$(vorel_e2e_pixel $((WIDTH / 2 - 200)) $((HEIGHT / 2)) "$WORK/shot.png")" = "30 34 40" ]
+    vorel_screenshot "$WORK/shot.png"
+    [ "$(vorel_pixel $((WIDTH / 2 - 200)) $((HEIGHT / 2)) "$WORK/shot.png")" = "30 34 40" ]
 }
 wait_prompt() {
     local i
@@ -89,9 +89,9 @@ xdotool key Shift_L
 wait_prompt || vorel_e2e_fail "no prompt after the refusal"
 xdotool type --delay 20 "$RIGHT"
 xdotool key Return
-vorel_e2e_expect_exit "$saver" 10 0 "$WORK/saver.err"
+vorel_e2e_expect_exit "$saver" 10 0
 saver=""
-vorel_e2e_window_visible "Vorel Screensaver" && vorel_e2e_fail "the cover is still up"
+vorel_window_visible "Vorel Screensaver" && vorel_e2e_fail "the cover is still up"
 for f in "$WORK/saver.out" "$WORK/saver.err"; do
     grep -qF -e "$RIGHT" -e "$WRONG" "$f" && vorel_e2e_fail "a password was written to $(basename "$f")"
 done

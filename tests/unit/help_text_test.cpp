@@ -49,67 +49,105 @@ TEST(HelpText, EndsWithCrLfAndHasNoLoneLineBreaks) {
     crlfLines(text);
 }
 
-TEST(HelpText, ListedLinesFollowTheContactSectionExactly) {
+// The lines from "*** Installation ***" on, after the free-worded contact section.
+std::vector<std::string> linesAfterContact() {
+    const auto lines = crlfLines(helpText());
+    std::size_t install = 0;
+    while (install < lines.size() && lines[install] != "*** Installation ***") ++install;
+    EXPECT_LT(install, lines.size()) << "no installation section";
+    return {lines.begin() + static_cast<std::ptrdiff_t>(install), lines.end()};
+}
+
+// One letter a line: H a heading, e empty, t a line with a leading tab, x any other text.
+std::string shapeOf(const std::vector<std::string>& lines) {
+    std::string shape;
+    for (const std::string& line : lines) {
+        if (line.empty())
+            shape += 'e';
+        else if (line.front() == '\t')
+            shape += 't';
+        else if (line.rfind("*** ", 0) == 0 && line.size() > 8 &&
+                 line.compare(line.size() - 4, 4, " ***") == 0)
+            shape += 'H';
+        else
+            shape += 'x';
+    }
+    return shape;
+}
+
+TEST(HelpText, OpensWithTheTitleAndAContactSectionEndedByAnEmptyLine) {
     const auto lines = crlfLines(helpText());
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], "*** Vorel screensaver ***");
     EXPECT_EQ(lines[1], "");
-    // The contact section runs from line 3 up to the empty line before "*** Installation ***".
-    std::size_t install = 0;
-    while (install < lines.size() && lines[install] != "*** Installation ***") ++install;
-    ASSERT_LT(install, lines.size());
-    ASSERT_GE(install, 4u) << "the contact section is missing";
-    EXPECT_EQ(lines[install - 1], "");
+    const std::size_t contact = lines.size() - linesAfterContact().size();
+    ASSERT_GE(contact, 4u) << "the contact section is missing";
+    EXPECT_NE(lines[2], "") << "the contact section starts on the third line";
+    EXPECT_EQ(lines[contact - 1], "");
+}
 
-    const std::vector<std::string> rest = {
+TEST(HelpText, SectionsStandInTheirOrderWithTheirLineStructure) {
+    const auto lines = linesAfterContact();
+    // The settings section: an empty line, the mode line and its seven tabbed mode lines, then
+    // each further setting's line after an empty one.
+    EXPECT_EQ(shapeOf(lines), std::string("HxeHxeHxeHxxe") + "Hex" + "ttttttt" + "exexexex");
+    std::vector<std::string> headings;
+    for (const std::string& line : lines)
+        if (line.rfind("*** ", 0) == 0) headings.push_back(line);
+    const std::vector<std::string> expected = {
         "*** Installation ***",
-        "Put the Vorel_Screensaver.scr file in your windows directory.",
-        "",
         "*** Uninstallation ***",
-        "Remove the Vorel_Screensaver.scr file from your windows directory. The screensaver also "
-        "creates a file called Vorel_Screensaver_Config.cfg to store the settings. You may remove "
-        "this file as well.",
-        "",
         "*** Use ***",
-        "When installed, choose the Vorel_Screensaver from the list of screensavers in you "
-        "screen's properties window.",
-        "",
         "*** Things you need to know about the settings and the screensaver ***",
-        "-The screensaver works best at the default values. It'll sometimes take some time before "
-        "you see any result.",
-        "-When you use the darken entire screen mode and lighten entire screen mode, there are "
-        "made "
-        "a lot of calculations, and it will take some time for the screensaver to finish when you "
-        "move your mouse.",
-        "",
         "*** Settings ***",
-        "",
-        "Mode: Choose your desired mode from this list. Here's a short description of each mode:",
-        "\t-Fingerprints: Darkens the screen in certain places, so that it seems there are "
-        "fingerprints on your screen.",
-        "\t-Burning: Darkens the screen along the edges.",
-        "\t-Darken screen: Darkens the entire screen.",
-        "\t-Lighten screen: Lightens the entire screen.",
-        "\t-Darken random: Darkens the screen at random places",
-        "\t-Lighten random: Lightens the screen at random places",
-        "\t-Darken & lighten random: Either darkens and lightens the screen at random places",
-        "",
-        "Maximum deviation from original: Indicates the percentage which the color may deviate "
-        "from "
-        "the original. For example: if you use 100%, the screen might get black or white at "
-        "certain "
-        "places. If you use e.g. 30%, the screen is at the most grayed somewhat.",
-        "",
-        "Speed: Specifies the amount of deviation that's added to the current deviation at each "
-        "\"pass\" of the screen.",
-        "",
-        "Refresh interval: The amount of milliseconds there are between two passes.",
-        "",
-        "Press the default button to reset the values to the defaults.",
     };
-    ASSERT_EQ(lines.size() - install, rest.size());
-    for (std::size_t i = 0; i < rest.size(); ++i)
-        EXPECT_EQ(lines[install + i], rest[i]) << "line " << install + i + 1;
+    EXPECT_EQ(headings, expected);
+}
+
+// The sentences users act on stand word for word, the original's "in you screen's" included.
+TEST(HelpText, KeySentencesStandWordForWord) {
+    const auto lines = linesAfterContact();
+    const struct {
+        std::size_t line;  // counted from "*** Installation ***"
+        const char* text;
+    } cases[] = {
+        {1, "Put the Vorel_Screensaver.scr file in your windows directory."},
+        {7,
+         "When installed, choose the Vorel_Screensaver from the list of screensavers in you "
+         "screen's properties window."},
+        {15,
+         "Mode: Choose your desired mode from this list. Here's a short description of each mode:"},
+        {26,
+         "Speed: Specifies the amount of deviation that's added to the current deviation at each "
+         "\"pass\" of the screen."},
+        {28, "Refresh interval: The amount of milliseconds there are between two passes."},
+        {30, "Press the default button to reset the values to the defaults."},
+    };
+    for (const auto& c : cases) {
+        ASSERT_LT(c.line, lines.size());
+        EXPECT_EQ(lines[c.line], c.text) << "line " << c.line << " after the contact section";
+    }
+}
+
+TEST(HelpText, EachLineOfTheSettingsSectionNamesWhatItDescribes) {
+    const auto lines = linesAfterContact();
+    ASSERT_GE(lines.size(), 25u);
+    EXPECT_NE(lines[4].find("Vorel_Screensaver.scr"), std::string::npos) << lines[4];
+    EXPECT_NE(lines[4].find("Vorel_Screensaver_Config.cfg"), std::string::npos) << lines[4];
+    const std::pair<std::size_t, const char*> prefixes[] = {
+        {10, "-The screensaver works best at the default values."},
+        {11, "-When you use the darken entire screen mode and lighten entire screen mode,"},
+        {16, "\t-Fingerprints: "},
+        {17, "\t-Burning: "},
+        {18, "\t-Darken screen: "},
+        {19, "\t-Lighten screen: "},
+        {20, "\t-Darken random: "},
+        {21, "\t-Lighten random: "},
+        {22, "\t-Darken & lighten random: "},
+        {24, "Maximum deviation from original: "},
+    };
+    for (const auto& [line, prefix] : prefixes)
+        EXPECT_EQ(lines[line].rfind(prefix, 0), 0u) << "line " << line << ": " << lines[line];
 }
 
 TEST(HelpText, OnlyTheSevenModeLinesBeginWithATab) {

@@ -4,7 +4,7 @@ source "$(dirname "$0")/common.sh"
 
 dialogs_start_settings
 xdotool key alt+h
-vorel_e2e_wait_window 'Vorel Screensaver Help' 20 || vorel_e2e_fail "no help window"
+vorel_wait_window 'Vorel Screensaver Help' 20 || vorel_e2e_fail "no help window"
 help=$(xdotool search --onlyvisible --name '^Vorel Screensaver Help$' | head -n1)
 eval "$(xdotool getwindowgeometry --shell "$help")"
 [ "$WIDTH x $HEIGHT" = "339 x 251" ] || vorel_e2e_fail "help window is $WIDTH x $HEIGHT"
@@ -15,14 +15,14 @@ eval "$(xdotool getwindowgeometry --shell "$help")"
 xdotool windowfocus --sync "$help"
 xdotool key Escape
 for _ in $(seq 1 100); do
-    vorel_e2e_window_visible 'Vorel Screensaver Help' || break
+    vorel_window_visible 'Vorel Screensaver Help' || break
     sleep 0.05
 done
-! vorel_e2e_window_visible 'Vorel Screensaver Help' || vorel_e2e_fail "Esc left the help window open"
-kill -0 "$DIALOGS_APP_PID" 2>/dev/null || vorel_e2e_fail "closing help ended the settings run"
-vorel_e2e_window_visible Settings || vorel_e2e_fail "the settings window went away"
+! vorel_window_visible 'Vorel Screensaver Help' || vorel_e2e_fail "Esc left the help window open"
+vorel_e2e_running || vorel_e2e_fail "closing help ended the settings run"
+vorel_window_visible Settings || vorel_e2e_fail "the settings window went away"
 xdotool windowfocus --sync "$DIALOGS_WINDOW"
 xdotool key Escape
-dialogs_expect_clean_exit
-dialogs_expect_file ' 6 \r\n 100 \r\n 2000 \r\n 1000 \r\n'
+vorel_e2e_expect_end 20
+vorel_e2e_expect_file "$SETTINGS_FILE" ' 6 \r\n 100 \r\n 2000 \r\n 1000 \r\n'
 echo "PASS"

@@ -9,19 +9,19 @@ mkdir -p "$out"
 shoot() {
     local window=$1 file=$2
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    "$VOREL_E2E_IMPORT" -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$file"
+    "$VOREL_IMPORT" -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$file"
 }
 
 dialogs_start_settings
 sleep 0.5
 shoot "$DIALOGS_WINDOW" "$out/settings.png"
 xdotool key alt+h
-vorel_e2e_wait_window 'Vorel Screensaver Help' 20 || vorel_e2e_fail "no help window"
+vorel_wait_window 'Vorel Screensaver Help' 20 || vorel_e2e_fail "no help window"
 sleep 0.5
 shoot "$(xdotool search --onlyvisible --name '^Vorel Screensaver Help$' | head -n1)" "$out/help.png"
 xdotool key Escape
 sleep 0.3
 xdotool windowfocus --sync "$DIALOGS_WINDOW"
 xdotool key Escape
-dialogs_expect_clean_exit
+vorel_e2e_expect_end 20
 echo "pictures in $out"

@@ -4,8 +4,8 @@
 # key in the middle of its ticks (its end is never lost on the way to the process that holds the
 # screen).
 source "$(dirname "$0")/common.sh"
-saver_setup_screen "$1" 1280x800
-vorel_e2e_write_settings "$XDG_CONFIG_HOME" 0 7 20 20
+vorel_e2e_setup_screen "$1" 1280x800
+vorel_write_settings "$SETTINGS_FILE" 0 7 20 20
 for i in $(seq 1 25); do
     saver_start
     if [ $((i % 2)) -eq 1 ]; then

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Any key ends the saver at once, whatever the modifiers, and the desktop comes back.
 source "$(dirname "$0")/common.sh"
-saver_setup_screen "$1" 1280x800
-vorel_e2e_write_settings "$XDG_CONFIG_HOME" 0 1 20 1000
+vorel_e2e_setup_screen "$1" 1280x800
+vorel_write_settings "$SETTINGS_FILE" 0 1 20 1000
 
 for key in a Escape Shift_L space ctrl+alt+Delete F1; do
     echo "key $key"

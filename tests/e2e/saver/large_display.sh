@@ -4,25 +4,25 @@
 # Prints how long the key took to take the window away (measured, not judged).
 source "$(dirname "$0")/common.sh"
 size=$2
-saver_setup_screen "$1" "$size"
+vorel_e2e_setup_screen "$1" "$size"
 width=${size%x*} height=${size#*x}
 
-vorel_e2e_write_settings "$XDG_CONFIG_HOME" 2 10 20 10
+vorel_write_settings "$SETTINGS_FILE" 2 10 20 10
 saver_start /s
 sleep 2
-vorel_e2e_screenshot "$WORK/shot.png"
+vorel_screenshot "$WORK/shot.png"
 "$VOREL_TOOLS/vorel-pixel-check" "$WORK/desktop.png" "$WORK/shot.png" -20 ||
     vorel_e2e_fail "$size: the screen is not the aged desktop"
 start=$(date +%s%N)
 xdotool key Escape
-vorel_e2e_wait_exit "$SAVER_PID" 10 || vorel_e2e_fail "$size: the key did not end the saver"
+vorel_wait_exit "$PROGRAM_PID" 10 || vorel_e2e_fail "$size: the key did not end the saver"
 echo "key to exit at $size, mode 2, 10 ms: $((($(date +%s%N) - start) / 1000000)) ms"
 saver_expect_end 1
 
-vorel_e2e_write_settings "$XDG_CONFIG_HOME" 1 10 20 10
+vorel_write_settings "$SETTINGS_FILE" 1 10 20 10
 saver_start
 sleep 2
-vorel_e2e_screenshot "$WORK/shot.png"
+vorel_screenshot "$WORK/shot.png"
 "$VOREL_TOOLS/vorel-pixel-check" --within darken 20 "$WORK/desktop.png" "$WORK/shot.png" \
     --unchanged 301 301 $((width - 602)) $((height - 602)) ||
     vorel_e2e_fail "$size: burning went out of bounds"

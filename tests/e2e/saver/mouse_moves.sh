@@ -2,8 +2,8 @@
 # Where the pointer is when the saver starts is the reference: clicks there do not end it, five
 # moves away from it do not either, the sixth does.
 source "$(dirname "$0")/common.sh"
-saver_setup_screen "$1" 1280x800
-vorel_e2e_write_settings "$XDG_CONFIG_HOME" 0 1 20 1000
+vorel_e2e_setup_screen "$1" 1280x800
+vorel_write_settings "$SETTINGS_FILE" 0 1 20 1000
 xdotool mousemove 200 200   # before the start: no move the saver could see
 sleep 0.2
 saver_start
@@ -13,12 +13,12 @@ for i in 1 2 3; do
     xdotool click 1         # xdotool moves to the same place first: not a move away
     sleep 0.15
 done
-saver_running || vorel_e2e_fail "a click at the start position ended the saver"
+vorel_e2e_running || vorel_e2e_fail "a click at the start position ended the saver"
 
 for i in 1 2 3 4 5; do
     xdotool mousemove $((200 + i)) 200
     sleep 0.2
-    saver_running || vorel_e2e_fail "the saver ended after $i moves"
+    vorel_e2e_running || vorel_e2e_fail "the saver ended after $i moves"
 done
 xdotool mousemove 206 200
 saver_expect_end 3

@@ -2,7 +2,7 @@
 # "/p" and unknown switches end at once: no window is created or mapped and no settings file is
 # read or written, with or without a display.
 source "$(dirname "$0")/common.sh"
-vorel_e2e_start_xvfb "$1" 640x480 || vorel_e2e_fail "no X server"
+vorel_xvfb_start "$1" 640x480 || vorel_e2e_fail "no X server"
 
 for switch in "/p" "/P 1234" "/p:5678" "-s" "/x" "hello"; do
     echo "switch '$switch'"
@@ -32,8 +32,34 @@ done
 grep -qx "vorel-screensaver [0-9]*\.[0-9]*\.[0-9]*" "$WORK/stdout" ||
     vorel_e2e_fail "--version printed: $(cat "$WORK/stdout")"
 "$VOREL_SAVER" --help | grep -q "^Usage: vorel-screensaver" || vorel_e2e_fail "--help shows no usage"
+# --which-run names what a command line would run, by the program's own rule, and runs nothing.
+while IFS='|' read -r expected switch; do
+    # shellcheck disable=SC2086
+    said=$(env -u DISPLAY timeout 5 "$VOREL_SAVER" --which-run $switch) ||
+        vorel_e2e_fail "--which-run '$switch' exited with $?"
+    [ "$said" = "$expected" ] || vorel_e2e_fail "--which-run '$switch' said '$said', not '$expected'"
+done <<'CASES'
+saver|
+saver|/s
+saver|/S
+saver|/saver now
+settings|/c
+settings|/C 123
+settings|/config
+change-password|/a
+change-password|/A 4711
+end|/p
+end|/p 1234
+end|/
+end|-s
+end|hello
+help|--help
+version|--version
+end|--help --version
+CASES
+[ "$("$VOREL_SAVER" --which-run "  /S  ")" = saver ] || vorel_e2e_fail "--which-run: blanks around /S count"
 found=$(find "$XDG_CONFIG_HOME" "$HOME" -mindepth 1 | head -1)
-[ -z "$found" ] || vorel_e2e_fail "--help or --version created $found"
+[ -z "$found" ] || vorel_e2e_fail "--help, --version or --which-run created $found"
 # The runs that need a screen say so and fail cleanly when there is none, instead of aborting.
 for switch in "" "/s" "/c"; do
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 "$VOREL_SAVER" $switch \

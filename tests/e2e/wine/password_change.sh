@@ -15,7 +15,7 @@ while IFS='|' read -r arguments expected; do
     rm -f "$CALLS"
     # shellcheck disable=SC2086
     wine_start $arguments
-    wine_expect_end 15
+    vorel_e2e_expect_end 15
     [ -f "$CALLS" ] || vorel_e2e_fail "\"$arguments\": the stand-in mpr.dll was not called"
     got=$(tr -d '\r' <"$CALLS")  # written in text mode: CR LF
     [ "$got" = "$expected" ] ||

@@ -5,7 +5,7 @@
 source "$(dirname "$0")/common.sh"
 wine_setup_screen "$1" 800x600
 
-wine_write_settings 0 1 20 200
+vorel_write_settings "$SETTINGS_FILE" 0 1 20 200
 xdotool mousemove 0 0
 wine_start_saver
 xdotool mousemove 300 200  # the reference
@@ -13,10 +13,10 @@ sleep 0.3
 for step in 1 2 3 4 5; do
     xdotool mousemove $((300 + step)) 200
     sleep 0.3
-    wine_running && [ -n "$(wine_saver_window)" ] ||
+    vorel_e2e_running && [ -n "$(wine_saver_window)" ] ||
         vorel_e2e_fail "the saver ended after $step small move(s)"
 done
 xdotool mousemove 306 200
-wine_expect_end 10
+vorel_e2e_expect_end 10
 [ -z "$(wine_saver_window)" ] || vorel_e2e_fail "the saver window is still there"
 echo PASS

@@ -12,7 +12,7 @@ settings_run() {
     local expected=$1
     shift
     wine_start /c
-    vorel_e2e_wait_window Settings 20 || vorel_e2e_fail "the settings dialog did not appear"
+    vorel_wait_window Settings 20 || vorel_e2e_fail "the settings dialog did not appear"
     sleep 0.5
     xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Settings$' | head -1)" 2>/dev/null
     local step
@@ -21,17 +21,12 @@ settings_run() {
         xdotool $step
         sleep 0.25
     done
-    wine_expect_end 10
-    printf "$expected" >"$WORK/expected.cfg"
-    cmp -s "$WORK/expected.cfg" "$SETTINGS_FILE" || {
-        echo "expected:" >&2; od -c "$WORK/expected.cfg" >&2
-        echo "saved:" >&2; od -c "$SETTINGS_FILE" >&2
-        vorel_e2e_fail "wrong settings after: $*"
-    }
+    vorel_e2e_expect_end 10
+    vorel_e2e_expect_file "$SETTINGS_FILE" "$expected" "$*"
 }
 
 echo "filter, select-all, access keys, clamp, Enter"
-wine_write_settings 4 1 20 1000
+vorel_write_settings "$SETTINGS_FILE" 4 1 20 1000
 # Alt+S selects the speed text, so typing replaces it; letters and the minus sign are dropped.
 # Leaving the box for Alt+D clamps 150 to 100. Alt+M goes to the speed box (not to the list),
 # whose text is selected again and replaced by 7. Enter takes the boxes as they are.
@@ -52,7 +47,7 @@ echo "Default keeps the mode"
 settings_run ' 4 \r\n 100 \r\n 2000 \r\n 1000 \r\n' "key alt+e" "key Return"
 
 echo "Cancel after editing saves what was loaded"
-wine_write_settings 5 2.5 30 300
+vorel_write_settings "$SETTINGS_FILE" 5 2.5 30 300
 settings_run ' 5 \r\n 250 \r\n 3000 \r\n 300 \r\n' "key alt+s" "type 9" "key alt+c"
 
 echo "the mode list, fifth in the tab order after Ok, Cancel, Help/about and the deviation box"
@@ -61,34 +56,34 @@ settings_run ' 1 \r\n 250 \r\n 3000 \r\n 300 \r\n' "key Tab" "key Tab" "key Tab"
 
 echo "the help window: Esc closes it, the dialog goes on"
 wine_start /c
-vorel_e2e_wait_window Settings 20 || vorel_e2e_fail "the settings dialog did not appear"
+vorel_wait_window Settings 20 || vorel_e2e_fail "the settings dialog did not appear"
 sleep 0.5
 xdotool key alt+h
-vorel_e2e_wait_window "Vorel Screensaver Help" 10 || vorel_e2e_fail "the help window did not open"
+vorel_wait_window "Vorel Screensaver Help" 10 || vorel_e2e_fail "the help window did not open"
 sleep 0.5
-vorel_e2e_screenshot "$WORK/help.png"
+vorel_screenshot "$WORK/help.png"
 xdotool key Escape
 sleep 0.7
-! vorel_e2e_window_visible "Vorel Screensaver Help" || vorel_e2e_fail "Esc did not close the help window"
-wine_running || vorel_e2e_fail "Esc in the help window ended the settings run"
+! vorel_window_visible "Vorel Screensaver Help" || vorel_e2e_fail "Esc did not close the help window"
+vorel_e2e_running || vorel_e2e_fail "Esc in the help window ended the settings run"
 xdotool key alt+h
-vorel_e2e_wait_window "Vorel Screensaver Help" 10 || vorel_e2e_fail "the help window did not open again"
+vorel_wait_window "Vorel Screensaver Help" 10 || vorel_e2e_fail "the help window did not open again"
 sleep 0.3
 xdotool key alt+c  # Close
 sleep 0.7
-! vorel_e2e_window_visible "Vorel Screensaver Help" || vorel_e2e_fail "Close did not close the help window"
+! vorel_window_visible "Vorel Screensaver Help" || vorel_e2e_fail "Close did not close the help window"
 xdotool key Escape
-wine_expect_end 10
+vorel_e2e_expect_end 10
 
 echo "a file that cannot be written: the error box, then a normal end"
 rm -f "$SETTINGS_FILE"
 mkdir "$SETTINGS_FILE"  # a folder in the file's place: opening it for writing fails
 wine_start /c
-vorel_e2e_wait_window Settings 20 || vorel_e2e_fail "the settings dialog did not appear"
+vorel_wait_window Settings 20 || vorel_e2e_fail "the settings dialog did not appear"
 sleep 0.5
 xdotool key Escape
-vorel_e2e_wait_window "Error!" 10 || vorel_e2e_fail "no error message box"
+vorel_wait_window "Error!" 10 || vorel_e2e_fail "no error message box"
 sleep 0.3
 xdotool key Return
-wine_expect_end 10
+vorel_e2e_expect_end 10
 echo PASS

@@ -10,20 +10,16 @@ windows_of_program() { xdotool search --class vorel_screensaver 2>/dev/null | wc
 for switch in "/p" "/p 1234" "/P" "-s" "/x" "/a 1234"; do
     echo "switch \"$switch\""
     wine_start $switch
-    wine_expect_end 15
+    vorel_e2e_expect_end 15
     [ ! -e "$SETTINGS_FILE" ] || vorel_e2e_fail "\"$switch\" wrote a settings file"
     [ "$(windows_of_program)" -eq 0 ] || vorel_e2e_fail "\"$switch\" showed a window"
 done
 
 echo "switch /c, then Esc"
 wine_start /c
-vorel_e2e_wait_window Settings 20 || vorel_e2e_fail "the settings dialog did not appear"
+vorel_wait_window Settings 20 || vorel_e2e_fail "the settings dialog did not appear"
 sleep 0.5
 xdotool key Escape
-wine_expect_end 10
-printf ' 6 \r\n 100 \r\n 2000 \r\n 1000 \r\n' >"$WORK/expected.cfg"
-cmp "$WORK/expected.cfg" "$SETTINGS_FILE" || {
-    od -c "$SETTINGS_FILE" >&2
-    vorel_e2e_fail "the settings file does not hold the defaults"
-}
+vorel_e2e_expect_end 10
+vorel_e2e_expect_file "$SETTINGS_FILE" ' 6 \r\n 100 \r\n 2000 \r\n 1000 \r\n' "/c, then Esc"
 echo PASS
