@@ -28,8 +28,7 @@ class ShmHost final : public SaverHost {
     ShmHost(qt::ShmSurface& shm, xcb_window_t window, std::uint8_t depth)
         : shm_(shm), window_(window), depth_(depth) {}
     void present(const std::vector<Rect>& changed) override {
-        for (const Rect& area : changed) shm_.put(window_, depth_, area);
-        shm_.flush();
+        shm_.present(window_, depth_, changed);
     }
     bool isPasswordProtected() override { return false; }
     bool verifyPassword() override { return true; }
@@ -61,7 +60,7 @@ void BM_LinuxTick(benchmark::State& state) {
     xcb_flush(c);
     {
         qt::ShmSurface shm;
-        if (!shm.create(c, w, h)) {
+        if (!shm.create(c, w, h, qt::ShmSurface::Passes::kWholePicture)) {
             state.SkipWithError("no MIT-SHM");
         } else {
             for (int y = 0; y < h; ++y)
@@ -95,6 +94,7 @@ void BM_LinuxTick(benchmark::State& state) {
                 state.SetIterationTime(tick);
             }
             state.counters["tick_ratio_to_floor"] = tickSeconds / floorSeconds;
+            state.counters["buffers"] = shm.bufferCount();
             state.counters["floor_ms"] =
                 1e3 * floorSeconds / static_cast<double>(state.iterations());
         }
