@@ -122,7 +122,38 @@ bool ShmSurface::create(xcb_connection_t* connection, int width, int height, Pas
     height_ = height;
     // A kernel that cannot move shared mappings says so now, before any picture is in them.
     if (two && !swapBuffers()) dropOtherBuffer();
+    prefault();
     return true;
+}
+
+// Memory is mapped in on first touch, a page at a time, on both sides of the segment; on a
+// virtual machine that costs the first tick of a 4K screen over 100 ms, during which the server
+// serves no one. Here it is paid at the start instead: the server reads one pixel of every page
+// (a column every 4 KiB of a row) into a scrap pixmap.
+void ShmSurface::prefault() {
+    if (otherAt_) std::memset(otherAt_, 0, bytes_);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    if (!screen || (screen->root_depth != 24 && screen->root_depth != 32)) return;
+    const xcb_pixmap_t scrap = xcb_generate_id(c_);
+    xcb_create_pixmap(c_, screen->root_depth, scrap, screen->root, 1,
+                      static_cast<std::uint16_t>(height_));
+    const xcb_gcontext_t gc = xcb_generate_id(c_);
+    xcb_create_gc(c_, gc, scrap, 0, nullptr);
+    constexpr int kPixelsAPage = 1024;
+    for (int buffer = 0; buffer < bufferCount(); ++buffer) {
+        for (int x = 0;; x = std::min(x + kPixelsAPage, width_ - 1)) {
+            xcb_shm_put_image(c_, scrap, gc, static_cast<std::uint16_t>(width_),
+                              static_cast<std::uint16_t>(height_), static_cast<std::uint16_t>(x), 0,
+                              1, static_cast<std::uint16_t>(height_), 0, 0, screen->root_depth,
+                              XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_,
+                              static_cast<std::uint32_t>(static_cast<std::size_t>(buffer) * span_));
+            if (x == width_ - 1) break;
+        }
+    }
+    xcb_free_gc(c_, gc);
+    xcb_free_pixmap(c_, scrap);
+    std::optional<unsigned> done = xcb_get_input_focus(c_).sequence;
+    waitFor(done);
 }
 
 void ShmSurface::useGc(xcb_window_t window) {

@@ -55,6 +55,7 @@ class ShmSurface final {
     void complete();
 
   private:
+    void prefault();
     void useGc(xcb_window_t window);
     void waitFor(std::optional<unsigned>& request);
     bool swapBuffers();
