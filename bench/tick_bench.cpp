@@ -60,7 +60,7 @@ void BM_LinuxTick(benchmark::State& state) {
     xcb_flush(c);
     {
         qt::ShmSurface shm;
-        if (!shm.create(c, w, h, qt::ShmSurface::Passes::kWholePicture)) {
+        if (!shm.create(c, w, h)) {
             state.SkipWithError("no MIT-SHM");
         } else {
             for (int y = 0; y < h; ++y)
@@ -94,7 +94,6 @@ void BM_LinuxTick(benchmark::State& state) {
                 state.SetIterationTime(tick);
             }
             state.counters["tick_ratio_to_floor"] = tickSeconds / floorSeconds;
-            state.counters["buffers"] = shm.bufferCount();
             state.counters["floor_ms"] =
                 1e3 * floorSeconds / static_cast<double>(state.iterations());
         }

@@ -76,21 +76,6 @@ class RefuseXInput final : public QAbstractNativeEventFilter {
     std::uint8_t xinputOpcode_ = 0;
 };
 
-// With two buffers, the work image between ticks is the buffer that the next pass writes; a part
-// of the window that Qt paints again (after the prompt closes) must show the picture on the
-// screen instead.
-class CompleteBeforePaint final : public QObject {
-  public:
-    explicit CompleteBeforePaint(ShmSurface& surface) : surface_(surface) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) surface_.complete();
-        return false;
-    }
-
-  private:
-    ShmSurface& surface_;
-};
-
 void report(const ChildMessage& message) {
     const std::string line = guard::encode(message);
     for (std::size_t done = 0; done < line.size();) {
@@ -183,13 +168,9 @@ int runPictureProcess(const PictureOptions& options, const Settings& settings) {
     KeyTranslator keys(connection);
     if (!keys.hasKeymap()) complain("no keyboard map: keys cannot be typed into the prompt");
 
-    // The work image lives where the X server reads it, when the server can share memory. The
-    // whole-screen passes repaint every pixel, so the server may copy one tick's picture from
-    // one buffer while the next pass writes the other.
+    // The work image lives where the X server reads it, when the server can share memory.
     ShmSurface shared;
-    const auto passes = isWholeScreenMode(settings.mode) ? ShmSurface::Passes::kWholePicture
-                                                         : ShmSurface::Passes::kParts;
-    QImage picture = shared.create(connection, options.width, options.height, passes)
+    QImage picture = shared.create(connection, options.width, options.height)
                          ? QImage(reinterpret_cast<uchar*>(shared.pixels()), options.width,
                                   options.height, shared.strideBytes(), QImage::Format_RGB32)
                          : QImage(options.width, options.height, QImage::Format_RGB32);
@@ -241,7 +222,6 @@ int runPictureProcess(const PictureOptions& options, const Settings& settings) {
     // visual the memory does not match (then Qt paints, as without shared memory).
     const auto window = static_cast<xcb_window_t>(screen.winId());
     const std::uint8_t depth = depthOf(connection, window);
-    CompleteBeforePaint completeBeforePaint(shared);
     if (shared.pixels() &&
         screen.workImage().constBits() == reinterpret_cast<const uchar*>(shared.pixels()) &&
         (depth == 24 || depth == 32)) {
@@ -249,7 +229,6 @@ int runPictureProcess(const PictureOptions& options, const Settings& settings) {
             shared.present(window, depth, changed);
             return true;
         });
-        if (shared.bufferCount() == 2) screen.installEventFilter(&completeBeforePaint);
     }
     QObject::connect(&screen, &frmScreen::finished, qApp, [] {
         report({ChildMessage::Kind::End, 0, 0});

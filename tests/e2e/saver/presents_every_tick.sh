@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Every tick's picture reaches the screen exactly as the pass made it, put from the shared work
-# image: the whole-screen modes on two buffers, the disc modes on one; also at a size whose
-# buffers do not end on a page-table boundary.
+# image, in whole-screen and disc modes; also at an odd size narrower than a page of pixels.
 source "$(dirname "$0")/common.sh"
 vorel_e2e_start_xvfb "$1" 1280x800 || vorel_e2e_fail "no X server on :$1"
 for size in 640x400 333x217; do

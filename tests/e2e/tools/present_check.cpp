@@ -1,7 +1,7 @@
 // vorel-present-check: runs the saver's ticks on the root window of the X display, putting each
 // tick from the shared work image as the picture process does, and after every tick compares what
-// the server shows with the same run aged in plain memory. Checks whole-screen modes (two
-// buffers) and disc modes (one), through the limit of the deviation and beyond it.
+// the server shows with the same run aged in plain memory: whole-screen and disc modes, through
+// the limit of the deviation and beyond it.
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -89,14 +89,11 @@ int runCase(xcb_connection_t* c, xcb_screen_t* screen, int w, int h, const Case&
     const xcb_window_t window = screen->root;
     int failures = 0;
     {
-        const auto passes = isWholeScreenMode(test.mode) ? ShmSurface::Passes::kWholePicture
-                                                         : ShmSurface::Passes::kParts;
         ShmSurface shm;
-        if (!shm.create(c, w, h, passes)) {
+        if (!shm.create(c, w, h)) {
             std::fprintf(stderr, "%s: no shared memory with the X server\n", test.name);
             return 1;
         }
-        std::printf("%s at %dx%d: %d buffer(s)\n", test.name, w, h, shm.bufferCount());
         std::vector<std::uint32_t> reference(static_cast<std::size_t>(w) * h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
@@ -113,23 +110,15 @@ int runCase(xcb_connection_t* c, xcb_screen_t* screen, int w, int h, const Case&
         SaverRun referenceRun(settings, PixelSurface{reference.data(), w, h, w}, referenceRandom);
         RecordingHost host, referenceHost;
 
-        // The photograph first, as the window's first paint shows it.
-        shm.present(window, screen->root_depth, {Rect{0, 0, w, h}});
+        // The photograph first, as the window's first paint shows it; a rectangle reaching
+        // outside the picture is cut to it.
+        shm.present(window, screen->root_depth, {Rect{-3, -3, w + 3, h + 3}});
         if (mismatches(c, window, w, h, reference, test.name, 0) != 0) ++failures;
         for (int tick = 1; tick <= test.ticks; ++tick) {
             run.StepLights(host);
             shm.present(window, screen->root_depth, host.take());
             referenceRun.StepLights(referenceHost);
             if (mismatches(c, window, w, h, reference, test.name, tick) != 0) ++failures;
-        }
-        // What a paint between ticks reads.
-        shm.complete();
-        for (std::size_t i = 0; i < reference.size(); ++i) {
-            if (shm.pixels()[i] == reference[i]) continue;
-            std::fprintf(stderr, "%s: the work image after the ticks differs at pixel %zu\n",
-                         test.name, i);
-            ++failures;
-            break;
         }
     }
     return failures;
