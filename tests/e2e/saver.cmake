@@ -1,5 +1,5 @@
 # End-to-end tests of the Linux saver: each script starts and stops its own Xvfb on its own
-# display (:87 to :99 and :103 belong to these tests), so they may run in parallel.
+# display (:87 to :99, :103 and :104 belong to these tests), so they may run in parallel.
 add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/tools ${CMAKE_BINARY_DIR}/tests/e2e-tools)
 
 function(vorel_saver_e2e name display script)
@@ -25,4 +25,5 @@ vorel_saver_e2e(second_instance 89 second_instance.sh)
 vorel_saver_e2e(xautolock 88 xautolock.sh)
 vorel_saver_e2e(ends_every_time 87 ends_every_time.sh)
 vorel_saver_e2e(presents_every_tick 103 presents_every_tick.sh)
+vorel_saver_e2e(exposed 104 exposed.sh)
 set_tests_properties(e2e_saver_xautolock PROPERTIES SKIP_RETURN_CODE 77)
