@@ -7,13 +7,9 @@ saver_setup_screen "$1" 1280x800
 vorel_e2e_write_settings "$XDG_CONFIG_HOME" 2 10 20 50
 saver_start /s
 sleep 1.5
-"$VOREL_E2E_CONVERT" -size 300x200 xc:'#ff00ff' "$WORK/intruder.png"
-"$VOREL_E2E_DISPLAY_TOOL" -title intruder -geometry +100+100 -borderwidth 0 "$WORK/intruder.png" &
-intruder=$!
-vorel_e2e_wait_window intruder 10 || vorel_e2e_fail "the covering window did not appear"
+saver_cover_start
 sleep 1
-kill "$intruder"
-wait "$intruder" 2>/dev/null
+saver_cover_stop
 sleep 0.5
 vorel_e2e_screenshot "$WORK/shot.png"
 "$VOREL_TOOLS/vorel-pixel-check" "$WORK/desktop.png" "$WORK/shot.png" -20 ||
