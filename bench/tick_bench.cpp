@@ -1,7 +1,8 @@
 // The full Linux tick at 3840x2160 in a whole-screen mode: the pass into the work image that the
 // X server reads itself, the changed rectangle put onto a window, and the wait until the server
 // has taken it, exactly as the picture process does; against a memcpy of the 7 bytes a pixel the
-// pass must move. Needs an X display of that size (bench/tick.sh starts one).
+// pass must move. The shared memory is made as the program makes it, so the server has mapped it
+// in before the first tick. Needs an X display of that size (bench/tick.sh starts one).
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 
