@@ -77,6 +77,9 @@ bool ShmSurface::create(xcb_connection_t* connection, int width, int height) {
 // every 4 KiB of a row) into a scrap pixmap.
 void ShmSurface::prefault(const xcb_screen_t& screen) {
     if (screen.root_depth != 24 && screen.root_depth != 32) return;
+    // Pages that exist already are mapped into the server sixteen at a fault; the photograph
+    // would make them here anyway. Older kernels refuse, and the server then makes each one.
+    madvise(pixels_, bytes_, MADV_POPULATE_WRITE);
     const xcb_pixmap_t scrap = xcb_generate_id(c_);
     xcb_create_pixmap(c_, screen.root_depth, scrap, screen.root, 1,
                       static_cast<std::uint16_t>(height_));
