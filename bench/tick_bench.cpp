@@ -52,11 +52,13 @@ void BM_LinuxTick(benchmark::State& state) {
     }
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_window_t window = xcb_generate_id(c);
-    const std::uint32_t values[] = {1};
+    // Painted black when mapped: the screen under the saver has always been drawn on, and a
+    // first tick onto memory the server never touched would also pay for touching it.
+    const std::uint32_t values[] = {screen->black_pixel, 1};
     xcb_create_window(c, screen->root_depth, window, screen->root, 0, 0,
                       static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_OVERRIDE_REDIRECT,
-                      values);
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
     xcb_map_window(c, window);
     xcb_flush(c);
     {
