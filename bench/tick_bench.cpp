@@ -1,7 +1,8 @@
 // The full Linux tick at 3840x2160 in a whole-screen mode: the pass into the work image that the
 // X server reads itself, the changed rectangle put onto a window, and the wait until the server
 // has taken it, exactly as the picture process does; against a memcpy of the 7 bytes a pixel the
-// pass must move. Needs an X display of that size (bench/tick.sh starts one).
+// pass must move. The shared memory is made as the program makes it, so the server has mapped it
+// in before the first tick. Needs an X display of that size (bench/tick.sh starts one).
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 
@@ -28,8 +29,7 @@ class ShmHost final {
     ShmHost(qt::ShmSurface& shm, xcb_window_t window, std::uint8_t depth)
         : shm_(shm), window_(window), depth_(depth) {}
     void present(const std::vector<Rect>& changed) {
-        for (const Rect& area : changed) shm_.put(window_, depth_, area);
-        shm_.flush();
+        shm_.present(window_, depth_, changed);
     }
 
   private:
@@ -50,11 +50,13 @@ void BM_LinuxTick(benchmark::State& state) {
     }
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_window_t window = xcb_generate_id(c);
-    const std::uint32_t values[] = {1};
+    // Painted black when mapped: the screen under the saver has always been drawn on, and a
+    // first tick onto memory the server never touched would also pay for touching it.
+    const std::uint32_t values[] = {screen->black_pixel, 1};
     xcb_create_window(c, screen->root_depth, window, screen->root, 0, 0,
                       static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_OVERRIDE_REDIRECT,
-                      values);
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
     xcb_map_window(c, window);
     xcb_flush(c);
     {

@@ -1,5 +1,5 @@
 # End-to-end tests of the Linux saver: each script starts and stops its own Xvfb on its own
-# display (:87 to :99 belong to these tests), so they may run in parallel.
+# display (:87 to :99, :103 and :104 belong to these tests), so they may run in parallel.
 add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/tools ${CMAKE_BINARY_DIR}/tests/e2e-tools)
 
 vorel_e2e_test(saver whole_screen 90 whole_screen.sh TIMEOUT 180)
@@ -15,3 +15,5 @@ vorel_e2e_test(saver reraise 99 reraise.sh TIMEOUT 180)
 vorel_e2e_test(saver second_instance 89 second_instance.sh TIMEOUT 180)
 vorel_e2e_test(saver xautolock 88 xautolock.sh TIMEOUT 180 SKIP_RETURN_CODE 77)
 vorel_e2e_test(saver ends_every_time 87 ends_every_time.sh TIMEOUT 180)
+vorel_e2e_test(saver presents_every_tick 103 presents_every_tick.sh TIMEOUT 180)
+vorel_e2e_test(saver exposed 104 exposed.sh TIMEOUT 180)

@@ -76,6 +76,21 @@ class RefuseXInput final : public QAbstractNativeEventFilter {
     std::uint8_t xinputOpcode_ = 0;
 };
 
+// Ticks reach the window past Qt's backing store, which still holds the photograph: a part of the
+// window exposed again (a window that covered it went away, the prompt closed) is painted afresh
+// from the work image instead of being copied from there.
+class RepaintWhenExposed final : public QObject {
+  public:
+    explicit RepaintWhenExposed(QWidget& widget) : widget_(widget) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Expose) widget_.update();
+        return false;
+    }
+
+  private:
+    QWidget& widget_;
+};
+
 void report(const ChildMessage& message) {
     const std::string line = guard::encode(message);
     for (std::size_t done = 0; done < line.size();) {
@@ -217,14 +232,15 @@ int runPictureProcess(const PictureOptions& options, const Settings& settings) {
     // visual the memory does not match (then Qt paints, as without shared memory).
     const auto window = static_cast<xcb_window_t>(screen.winId());
     const std::uint8_t depth = depthOf(connection, window);
+    RepaintWhenExposed repaintWhenExposed(screen);
     if (shared.pixels() &&
         screen.workImage().constBits() == reinterpret_cast<const uchar*>(shared.pixels()) &&
         (depth == 24 || depth == 32)) {
         screen.setPresenter([&shared, window, depth](const std::vector<Rect>& changed) {
-            for (const Rect& area : changed) shared.put(window, depth, area);
-            shared.flush();
+            shared.present(window, depth, changed);
             return true;
         });
+        screen.windowHandle()->installEventFilter(&repaintWhenExposed);
     }
     QObject::connect(&screen, &frmScreen::finished, qApp, [] {
         report({ChildMessage::Kind::End, 0, 0});

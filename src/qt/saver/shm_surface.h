@@ -4,7 +4,9 @@
 // toolkit's backing store.
 #include <xcb/xcb.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/pixel_surface.h"
 
@@ -18,7 +20,8 @@ class ShmSurface final {
     ShmSurface& operator=(const ShmSurface&) = delete;
 
     // False when the server cannot share memory (a remote display, no MIT-SHM 1.2): the caller
-    // then keeps its own memory and paints as usual.
+    // then keeps its own memory and paints as usual. On success the server has already mapped
+    // in all of the memory.
     bool create(xcb_connection_t* connection, int width, int height);
 
     std::uint32_t* pixels() const { return pixels_; }
@@ -26,12 +29,15 @@ class ShmSurface final {
     int height() const { return height_; }
     int strideBytes() const { return width_ * 4; }
 
-    // Puts these pixels onto the window at the same place; flush() sends the puts and returns
-    // once the server has read them.
-    void put(xcb_window_t window, std::uint8_t depth, const Rect& area);
-    void flush();
+    // Puts these rectangles of pixels() onto the window at the same place (a rectangle reaching
+    // outside the picture is cut to it), and returns once the server has read them: the next
+    // pass may then write the memory without tearing a frame.
+    void present(xcb_window_t window, std::uint8_t depth, const std::vector<Rect>& changed);
 
   private:
+    void prefault(const xcb_screen_t& screen);
+    void waitForServer();
+
     xcb_connection_t* c_ = nullptr;
     std::uint32_t segment_ = 0;  // xcb_shm_seg_t
     xcb_gcontext_t gc_ = 0;

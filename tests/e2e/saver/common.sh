@@ -24,3 +24,18 @@ saver_end_with_key() {
     xdotool key Escape
     saver_expect_end 5
 }
+
+# saver_cover_start: maps a 300x200 window at (100, 100) over the saver and waits for it;
+# saver_cover_stop takes it away again.
+saver_cover_start() {
+    "$VOREL_CONVERT" -size 300x200 xc:'#ff00ff' "$WORK/intruder.png"
+    "$VOREL_DISPLAY_TOOL" -title intruder -geometry +100+100 -borderwidth 0 \
+        "$WORK/intruder.png" &
+    SAVER_COVER_PID=$!
+    vorel_wait_window intruder 10 || vorel_e2e_fail "the covering window did not appear"
+}
+
+saver_cover_stop() {
+    kill "$SAVER_COVER_PID"
+    wait "$SAVER_COVER_PID" 2>/dev/null
+}

@@ -4,14 +4,10 @@ source "$(dirname "$0")/common.sh"
 vorel_e2e_setup_screen "$1" 1280x800
 vorel_write_settings "$SETTINGS_FILE" 2 10 20 0
 saver_start
-"$VOREL_CONVERT" -size 300x200 xc:'#ff00ff' "$WORK/intruder.png"
-"$VOREL_DISPLAY_TOOL" -title intruder -geometry +100+100 -borderwidth 0 "$WORK/intruder.png" &
-intruder=$!
-vorel_wait_window intruder 10 || vorel_e2e_fail "the covering window did not appear"
+saver_cover_start
 sleep 1
 vorel_screenshot "$WORK/shot.png"
-kill "$intruder"
-wait "$intruder" 2>/dev/null
+saver_cover_stop
 "$VOREL_TOOLS/vorel-pixel-check" "$WORK/desktop.png" "$WORK/shot.png" 0 ||
     vorel_e2e_fail "the saver did not come back on top"
 saver_end_with_key
