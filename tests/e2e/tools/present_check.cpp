@@ -24,18 +24,6 @@ class FixedClock final : public Clock {
     float secondsSinceMidnight() override { return 4321.0f; }
 };
 
-// Keeps the rectangles a tick changed, for the caller to present.
-class RecordingHost final : public SaverHost {
-  public:
-    void present(const std::vector<Rect>& changed) override { changed_ = changed; }
-    bool isPasswordProtected() override { return false; }
-    bool verifyPassword() override { return true; }
-    std::vector<Rect> take() { return std::exchange(changed_, {}); }
-
-  private:
-    std::vector<Rect> changed_;
-};
-
 struct Case {
     const char* name;
     std::int16_t mode;
@@ -108,16 +96,15 @@ int runCase(xcb_connection_t* c, xcb_screen_t* screen, int w, int h, const Case&
         ClockSeededRandom random(clock), referenceRandom(referenceClock);
         SaverRun run(settings, PixelSurface{shm.pixels(), w, h, w}, random);
         SaverRun referenceRun(settings, PixelSurface{reference.data(), w, h, w}, referenceRandom);
-        RecordingHost host, referenceHost;
 
         // The photograph first, as the window's first paint shows it; a rectangle reaching
         // outside the picture is cut to it.
         shm.present(window, screen->root_depth, {Rect{-3, -3, w + 3, h + 3}});
         if (mismatches(c, window, w, h, reference, test.name, 0) != 0) ++failures;
         for (int tick = 1; tick <= test.ticks; ++tick) {
-            run.StepLights(host);
-            shm.present(window, screen->root_depth, host.take());
-            referenceRun.StepLights(referenceHost);
+            shm.present(window, screen->root_depth, run.StepLights());
+            // The reference ages plain memory; what it changed needs no presenting.
+            (void)referenceRun.StepLights();
             if (mismatches(c, window, w, h, reference, test.name, tick) != 0) ++failures;
         }
     }
