@@ -9,6 +9,10 @@
 
 namespace vorel {
 
+// The key codes the windows' key handlers act on, whatever the toolkit calls the keys.
+inline constexpr int kKeyEnter = 13;
+inline constexpr int kKeyEscape = 27;
+
 inline constexpr int kTwipsPerPixel = 15;
 constexpr int twipsToPixels(int twips) { return twips / kTwipsPerPixel; }
 

@@ -1,15 +1,11 @@
 #include "settings/settings_form.h"
 
-#include "settings/form_layout.h"
-
 namespace vorel {
 
 void SettingsForm::Form_Load() {
     const SettingsFields fields = SettingsToControls(settings_);
     view_.setModeIndex(fields.modeIndex);
-    view_.setText("txtMaxDevPerc", fields.maxDevPerc);
-    view_.setText("txtSpeed", fields.speed);
-    view_.setText("txtInterval", fields.interval);
+    showTexts(fields);
     view_.setFocus(kSettingsTabOrder.front());
 }
 
@@ -72,6 +68,10 @@ void SettingsForm::cmdDefault_Click() {
     if (unloaded_) return;
     SettingsFields fields = view_.fields();
     applyDefaults(fields);
+    showTexts(fields);
+}
+
+void SettingsForm::showTexts(const SettingsFields& fields) {
     view_.setText("txtMaxDevPerc", fields.maxDevPerc);
     view_.setText("txtSpeed", fields.speed);
     view_.setText("txtInterval", fields.interval);

@@ -7,13 +7,11 @@
 #include <string_view>
 
 #include "platform/settings_view.h"
+#include "settings/form_layout.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 
 namespace vorel {
-
-inline constexpr int kKeyEnter = 13;
-inline constexpr int kKeyEscape = 27;
 
 class SettingsForm final {
   public:
@@ -47,6 +45,7 @@ class SettingsForm final {
     bool tookSettings() const { return tookSettings_; }
 
   private:
+    void showTexts(const SettingsFields& fields);
     void unload();
 
     Settings& settings_;

@@ -24,7 +24,6 @@
 namespace vorel::qt {
 namespace {
 
-constexpr int kKeyEscape = 27;
 // The about text's "Homepage:" and "E-mail:" lines, counted from 0.
 constexpr int kHomepageLine = 4;
 constexpr int kEmailLine = 5;
