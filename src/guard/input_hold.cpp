@@ -1,5 +1,10 @@
 #include "guard/input_hold.h"
 
+// The XKB header names a field "explicit", which C++ reserves.
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -70,6 +75,13 @@ bool InputHold::open() {
     xcb_create_cursor(c_, blank_, empty, empty, 0, 0, 0, 0, 0, 0, 0, 0);
     xcb_free_gc(c_, gc);
     xcb_free_pixmap(c_, empty);
+
+    // A client that has not said it speaks XKB gets key events whose state lacks the layout group
+    // (the server folds it away for the old protocol): with two layouts, the second could then
+    // never be typed. Saying so is all it takes; the picture process reads the keymap itself.
+    Reply<xcb_xkb_use_extension_reply_t> xkb(xcb_xkb_use_extension_reply(
+        c_, xcb_xkb_use_extension(c_, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr));
+    speaksXkb_ = xkb && xkb->supported;
 
     // A broken grab shows up as focus leaving the root in "ungrab" mode.
     const std::uint32_t events[] = {XCB_EVENT_MASK_FOCUS_CHANGE};

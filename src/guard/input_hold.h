@@ -15,7 +15,7 @@ struct InputEvent {
     enum class Kind { Key, Move };
     Kind kind = Kind::Key;
     int a = 0;  // Key: keycode; Move: x on the default root
-    int b = 0;  // Key: modifier and group state; Move: y
+    int b = 0;  // Key: modifier state and layout group, as XKB puts them in a key event; Move: y
 };
 
 class InputHold final {
@@ -33,6 +33,8 @@ class InputHold final {
     // simply renewed.
     void regrab();
     bool holdsAll() const { return keyboard_ && pointer_; }
+    // Key events carry the layout group in force (bits 13 and 14 of their state).
+    bool speaksXkb() const { return speaksXkb_; }
     // Without the grabs, keys still come through the focus on this window.
     void listenOn(xcb_window_t window);
 
@@ -53,6 +55,7 @@ class InputHold final {
     xcb_cursor_t blank_ = 0;
     bool keyboard_ = false;
     bool pointer_ = false;
+    bool speaksXkb_ = false;
 };
 
 }  // namespace vorel::guard

@@ -9,10 +9,12 @@ if(VOREL_LOCK_TESTS AND TARGET vorel-screensaver)
     esc_and_timeout 114 grab_busy 115 change_password 116 password_never_printed 117
     picture_program_missing 119 setting_changed 120 mandatory_setting 121 picture_killed 122
     guard_signals 123 cover_attacked 124 synthetic_keys 125 break_grab 126 account_refused 127
-    pam_hangs 128 two_screens_and_randr 129)
+    pam_hangs 128 two_screens_and_randr 129 two_layouts 130 layout_changed_while_locked 131
+    dead_keys 132 compose_key 133)
   while(lock_cases)
     list(POP_FRONT lock_cases name display)
     vorel_e2e_test(lock ${name} ${display} ${name}.sh LABELS lock RESOURCE_LOCK pam_wrapper
-      ENVIRONMENT VOREL_LOCK_FIXTURES=${VOREL_LOCK_FIXTURES} VOREL_PAM_PRELOAD=${VOREL_PAM_PRELOAD})
+      ENVIRONMENT VOREL_LOCK_FIXTURES=${VOREL_LOCK_FIXTURES} VOREL_PAM_PRELOAD=${VOREL_PAM_PRELOAD}
+      SKIP_RETURN_CODE 77)
   endwhile()
 endif()

@@ -1,10 +1,16 @@
 #include "qt/saver/key_translator.h"
 
 #include <xcb/xcb.h>
+// The XKB header names a field "explicit", which C++ reserves.
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
+#include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <QChar>
+#include <cstring>
 
 namespace vorel::qt {
 
@@ -12,10 +18,48 @@ struct KeyTranslator::State {
     xkb_context* context = nullptr;
     xkb_keymap* keymap = nullptr;
     xkb_state* state = nullptr;
+    xkb_compose_table* composeTable = nullptr;
+    xkb_compose_state* compose = nullptr;
+    // The server's keyboard, when the keymap comes from one.
+    xcb_connection_t* connection = nullptr;
+    std::int32_t device = -1;
+    std::uint8_t xkbEventBase = 0;
+
     ~State() {
+        if (compose) xkb_compose_state_unref(compose);
+        if (composeTable) xkb_compose_table_unref(composeTable);
+        dropKeymap();
+        if (context) xkb_context_unref(context);
+    }
+    void dropKeymap() {
         if (state) xkb_state_unref(state);
         if (keymap) xkb_keymap_unref(keymap);
-        if (context) xkb_context_unref(context);
+        state = nullptr;
+        keymap = nullptr;
+    }
+    void useKeymap(xkb_keymap* fresh) {
+        // A keymap that cannot be read keeps the one before: typing with yesterday's layout beats
+        // typing nothing at all.
+        if (!fresh) return;
+        xkb_state* freshState = xkb_state_new(fresh);
+        if (!freshState) {
+            xkb_keymap_unref(fresh);
+            return;
+        }
+        dropKeymap();
+        keymap = fresh;
+        state = freshState;
+        // A sequence begun on the old keymap means nothing on the new one.
+        if (compose) xkb_compose_state_reset(compose);
+    }
+    void readServerKeymap() {
+        if (!context || !connection || device < 0) return;
+        useKeymap(xkb_x11_keymap_new_from_device(context, connection, device,
+                                                 XKB_KEYMAP_COMPILE_NO_FLAGS));
+    }
+    void useComposeTable(xkb_compose_table* table) {
+        composeTable = table;
+        if (composeTable) compose = xkb_compose_state_new(composeTable, XKB_COMPOSE_STATE_NO_FLAGS);
     }
 };
 
@@ -57,6 +101,7 @@ constexpr Named kNamed[] = {
     {XKB_KEY_ISO_Level3_Shift, Qt::Key_AltGr},
     {XKB_KEY_Caps_Lock, Qt::Key_CapsLock},
     {XKB_KEY_Num_Lock, Qt::Key_NumLock},
+    {XKB_KEY_Multi_key, Qt::Key_Multi_key},
 };
 
 Qt::KeyboardModifiers modifiersOf(std::uint32_t state) {
@@ -68,54 +113,134 @@ Qt::KeyboardModifiers modifiersOf(std::uint32_t state) {
     return modifiers;
 }
 
+// What a key means to the saver and the prompt, from its keysym alone.
+int qtKeyOf(xkb_keysym_t sym) {
+    for (const Named& named : kNamed) {
+        if (named.sym == sym) return named.key;
+    }
+    if (sym >= XKB_KEY_F1 && sym <= XKB_KEY_F35)
+        return Qt::Key_F1 + static_cast<int>(sym - XKB_KEY_F1);
+    const std::uint32_t code = xkb_keysym_to_utf32(sym);
+    if (code == 0) return Qt::Key_unknown;
+    // Qt names a letter key by its upper case, whatever the shift state.
+    return code <= 0xFFFF ? static_cast<int>(QChar::toUpper(code)) : static_cast<int>(code);
+}
+
+bool isNamed(xkb_keysym_t sym) {
+    for (const Named& named : kNamed) {
+        if (named.sym == sym) return true;
+    }
+    return sym >= XKB_KEY_F1 && sym <= XKB_KEY_F35;
+}
+
 }  // namespace
 
-KeyTranslator::KeyTranslator(void* connection) : state_(std::make_unique<State>()) {
+KeyTranslator::KeyTranslator(void* connection, const std::string& locale)
+    : state_(std::make_unique<State>()) {
     auto* c = static_cast<xcb_connection_t*>(connection);
     if (!c) return;
-    if (!xkb_x11_setup_xkb_extension(
-            c, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
-        return;
-    const std::int32_t device = xkb_x11_get_core_keyboard_device_id(c);
-    if (device < 0) return;
     state_->context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     if (!state_->context) return;
-    state_->keymap =
-        xkb_x11_keymap_new_from_device(state_->context, c, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    if (state_->keymap) state_->state = xkb_state_new(state_->keymap);
+    state_->useComposeTable(xkb_compose_table_new_from_locale(
+        state_->context, locale.empty() ? "C" : locale.c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS));
+    if (!xkb_x11_setup_xkb_extension(
+            c, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &state_->xkbEventBase, nullptr))
+        return;
+    state_->device = xkb_x11_get_core_keyboard_device_id(c);
+    if (state_->device < 0) return;
+    state_->connection = c;
+    // The server tells this client of every new keymap from now on; the keymap read below is
+    // then never older than the news.
+    constexpr std::uint16_t kEvents =
+        XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+    constexpr std::uint16_t kMapParts =
+        XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP |
+        XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS |
+        XCB_XKB_MAP_PART_VIRTUAL_MODS | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+    xcb_xkb_select_events(c, static_cast<xcb_xkb_device_spec_t>(state_->device), kEvents, 0,
+                          kEvents, kMapParts, kMapParts, nullptr);
+    xcb_flush(c);
+    state_->readServerKeymap();
+}
+
+KeyTranslator::KeyTranslator(const KeymapNames& names, const std::string& locale)
+    : state_(std::make_unique<State>()) {
+    state_->context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (!state_->context) return;
+    const xkb_rule_names rules{"evdev", "pc105", names.layout.c_str(), names.variant.c_str(),
+                               names.options.c_str()};
+    state_->useKeymap(
+        xkb_keymap_new_from_names(state_->context, &rules, XKB_KEYMAP_COMPILE_NO_FLAGS));
+    if (!locale.empty()) {
+        state_->useComposeTable(xkb_compose_table_new_from_locale(state_->context, locale.c_str(),
+                                                                  XKB_COMPOSE_COMPILE_NO_FLAGS));
+    }
 }
 
 KeyTranslator::~KeyTranslator() = default;
 
 bool KeyTranslator::hasKeymap() const { return state_->state != nullptr; }
+bool KeyTranslator::hasComposeTable() const { return state_->compose != nullptr; }
 
-TranslatedKey KeyTranslator::translate(std::uint32_t keycode, std::uint32_t state) const {
+void KeyTranslator::resetCompose() {
+    if (state_->compose) xkb_compose_state_reset(state_->compose);
+}
+
+bool KeyTranslator::handleXEvent(const void* event) {
+    if (!state_->connection || !event || !state_->xkbEventBase) return false;
+    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
+    if ((generic->response_type & 0x7F) != state_->xkbEventBase) return false;
+    // Every XKB event starts alike: the kind of news, then the time and the device.
+    const auto* news = reinterpret_cast<const xcb_xkb_map_notify_event_t*>(event);
+    if (news->xkbType != XCB_XKB_NEW_KEYBOARD_NOTIFY && news->xkbType != XCB_XKB_MAP_NOTIFY)
+        return false;
+    if (news->deviceID != state_->device) return false;
+    state_->readServerKeymap();
+    return true;
+}
+
+TranslatedKey KeyTranslator::translate(std::uint32_t keycode, std::uint32_t state) {
     TranslatedKey result;
     result.modifiers = modifiersOf(state);
     if (!state_->state) return result;
-    // The event carries the modifiers and the group in force: they are the whole state here.
+    // The event carries the modifiers and the layout group in force: they are the whole state.
     xkb_state_update_mask(state_->state, state & 0xFF, 0, 0, 0, 0, (state >> 13) & 3);
     const xkb_keysym_t sym = xkb_state_key_get_one_sym(state_->state, keycode);
-    for (const Named& named : kNamed) {
-        if (named.sym == sym) {
-            result.key = named.key;
-            return result;
+    result.key = qtKeyOf(sym);
+    const bool shortcut = result.modifiers & (Qt::ControlModifier | Qt::MetaModifier);
+
+    if (state_->compose && !shortcut &&
+        xkb_compose_state_feed(state_->compose, sym) == XKB_COMPOSE_FEED_ACCEPTED) {
+        switch (xkb_compose_state_get_status(state_->compose)) {
+            case XKB_COMPOSE_COMPOSING:
+                // A dead key or the Compose key: nothing to type yet, but still a key.
+                result.key = Qt::Key_unknown;
+                return result;
+            case XKB_COMPOSE_COMPOSED: {
+                char text[64] = {};
+                xkb_compose_state_get_utf8(state_->compose, text, sizeof text);
+                const xkb_keysym_t composed = xkb_compose_state_get_one_sym(state_->compose);
+                xkb_compose_state_reset(state_->compose);
+                if (composed != XKB_KEY_NoSymbol) result.key = qtKeyOf(composed);
+                result.text = QString::fromUtf8(text);
+                std::memset(text, 0, sizeof text);
+                return result;
+            }
+            case XKB_COMPOSE_CANCELLED:
+                // As the desktop's own input: the sequence is dropped, the key that broke it
+                // counts as itself (Enter still submits, a letter is still typed).
+                xkb_compose_state_reset(state_->compose);
+                break;
+            case XKB_COMPOSE_NOTHING:
+                break;
         }
     }
-    if (sym >= XKB_KEY_F1 && sym <= XKB_KEY_F35) {
-        result.key = Qt::Key_F1 + static_cast<int>(sym - XKB_KEY_F1);
-        return result;
-    }
-    const std::uint32_t code = xkb_keysym_to_utf32(sym);
-    if (code == 0) return result;
-    // Qt names a letter key by its upper case, whatever the shift state.
-    result.key = code <= 0xFFFF ? QChar::toUpper(code) : static_cast<int>(code);
+    if (isNamed(sym) || shortcut || result.key == Qt::Key_unknown) return result;
     char text[64] = {};
-    if (!(result.modifiers & (Qt::ControlModifier | Qt::MetaModifier))) {
-        xkb_state_key_get_utf8(state_->state, keycode, text, sizeof text);
-        result.text = QString::fromUtf8(text);
-    }
+    xkb_state_key_get_utf8(state_->state, keycode, text, sizeof text);
+    result.text = QString::fromUtf8(text);
+    std::memset(text, 0, sizeof text);
     return result;
 }
 

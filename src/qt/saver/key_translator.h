@@ -1,11 +1,14 @@
 #pragma once
-// Turns the key codes the guard forwards into Qt key events, with the user's own keyboard
-// layout as the X server knows it (xkbcommon), since the events never pass through Qt's own
-// X11 input handling.
+// Turns the key codes the guard forwards into Qt key events, as the user's desktop would read the
+// same keys: the X server's keymap with every layout (the group in force travels in each event's
+// state), followed when it changes while the saver runs, and the locale's compose table for dead
+// keys and the Compose key (xkbcommon). The events never pass through Qt's own X11 input
+// handling, so none of this comes for free.
 #include <QString>
 #include <Qt>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace vorel::qt {
 
@@ -15,18 +18,35 @@ struct TranslatedKey {
     QString text;
 };
 
+// Which keymap to compile when there is no X server to ask (tests, and nothing else).
+struct KeymapNames {
+    std::string layout;  // "us,de"
+    std::string variant;
+    std::string options;  // "compose:ralt"
+};
+
 class KeyTranslator final {
   public:
-    // connection: the application's xcb_connection_t. Without a keymap every key still counts
-    // as a key, but carries no text.
-    explicit KeyTranslator(void* connection);
+    // connection: the application's xcb_connection_t; locale: whose compose table to use
+    // (setlocale's LC_CTYPE). Without a keymap every key still counts as a key, but carries no
+    // text.
+    KeyTranslator(void* connection, const std::string& locale);
+    // A keymap compiled from rule names, with the locale's compose table (empty: none).
+    KeyTranslator(const KeymapNames& names, const std::string& locale);
     ~KeyTranslator();
     KeyTranslator(const KeyTranslator&) = delete;
     KeyTranslator& operator=(const KeyTranslator&) = delete;
 
     bool hasKeymap() const;
-    // state: the core modifier and group bits of the X key event.
-    TranslatedKey translate(std::uint32_t keycode, std::uint32_t state) const;
+    bool hasComposeTable() const;
+    // Offered every event of the connection (an xcb_generic_event_t); true when it was the
+    // server's news of a new keymap (another keyboard, setxkbmap), which is then read again.
+    bool handleXEvent(const void* event);
+    // state: the modifier and group bits of the X key event. A key that starts or continues a
+    // compose sequence carries no text; the one that completes it carries the composed text.
+    TranslatedKey translate(std::uint32_t keycode, std::uint32_t state);
+    // Forgets a sequence half typed.
+    void resetCompose();
 
   private:
     struct State;

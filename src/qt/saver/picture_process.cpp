@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <cerrno>
 #include <charconv>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -42,7 +43,7 @@ void complain(const char* text) {
 // event that means nothing to a window that only draws.
 class RefuseXInput final : public QAbstractNativeEventFilter {
   public:
-    explicit RefuseXInput(xcb_connection_t* c) {
+    RefuseXInput(xcb_connection_t* c, KeyTranslator& keys) : keys_(keys) {
         constexpr std::string_view name = "XInputExtension";
         xcb_query_extension_reply_t* reply =
             xcb_query_extension_reply(c, xcb_query_extension(c, name.size(), name.data()), nullptr);
@@ -54,6 +55,8 @@ class RefuseXInput final : public QAbstractNativeEventFilter {
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        // Qt reads the new keymap for itself too, so the event is not taken away from it.
+        if (keys_.handleXEvent(event)) return false;
         switch (event->response_type & 0x7F) {
             case XCB_KEY_PRESS:
             case XCB_KEY_RELEASE:
@@ -73,6 +76,7 @@ class RefuseXInput final : public QAbstractNativeEventFilter {
     }
 
   private:
+    KeyTranslator& keys_;
     std::uint8_t xinputOpcode_ = 0;
 };
 
@@ -178,10 +182,13 @@ int runPictureProcess(const PictureOptions& options, const Settings& settings) {
         return 1;
     }
     auto* connection = x11->connection();
-    RefuseXInput refuse(connection);
-    qApp->installNativeEventFilter(&refuse);
-    KeyTranslator keys(connection);
+    // Qt has set LC_CTYPE from the environment (a UTF-8 one): the compose table of the user's
+    // locale, as their desktop programs use it.
+    const char* locale = std::setlocale(LC_CTYPE, nullptr);
+    KeyTranslator keys(connection, locale ? locale : "C");
     if (!keys.hasKeymap()) complain("no keyboard map: keys cannot be typed into the prompt");
+    RefuseXInput refuse(connection, keys);
+    qApp->installNativeEventFilter(&refuse);
 
     // The work image lives where the X server reads it, when the server can share memory.
     ShmSurface shared;

@@ -207,3 +207,64 @@ pam_fixture_copy() {
     cp -r "$VOREL_LOCK_FIXTURES/pam" "$PAM_SERVICES"
     PAM_MODULES=$(dirname "$(grep -o '/[^ ]*pam_faildelay.so' "$PAM_SERVICES/vorel-screensaver")")
 }
+
+# --- Typing as people type: physical keys by their XKB names (AC01 is the key right of Caps
+# Lock), pressed through the X server, so that the keymap, the layout in force, dead keys and the
+# Compose key mean what they mean on the desktop. What an ordinary text field makes of the same
+# keys is the reference the lock must agree with.
+
+# keys KEY|KEY+KEY...: pressed and released in turn.
+keys() { "$VOREL_TOOLS/vorel-xtest-keys" "$@" || vorel_e2e_fail "cannot press keys $*"; }
+
+typing_setup() {
+    [ -x "$VOREL_TOOLS/vorel-xtest-keys" ] || { echo "SKIP: vorel-xtest-keys was not built (libxtst-dev)"; exit 77; }
+    # The user's locale: its compose table is the one their desktop programs use.
+    export LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_IM_MODULE=compose XCOMPOSEFILE=/nonexistent
+    setup_screen
+}
+
+# reference_reading KEY...: what a text field on the desktop shows after these keys (Enter ends
+# the reading).
+reference_reading() {
+    local reader window i
+    "$VOREL_TOOLS/vorel-type-reference" >"$WORK/reference.out" 2>"$WORK/reference.err" &
+    reader=$!
+    vorel_wait_window vorel-type-reference 10 || vorel_e2e_fail "the reference text field did not appear"
+    window=$(xdotool search --onlyvisible --name '^vorel-type-reference$' | head -n1)
+    xdotool windowfocus --sync "$window"
+    keys "$@" RTRN
+    for i in $(seq 1 100); do
+        kill -0 "$reader" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill "$reader" 2>/dev/null && vorel_e2e_fail "the reference text field did not take Enter"
+    wait "$reader" 2>/dev/null
+    cat "$WORK/reference.out"
+}
+
+# expect_reading WANTED KEY...: the desktop reads WANTED from these keys; the test's own keys are
+# checked before the lock is.
+expect_reading() {
+    local wanted=$1 read
+    shift
+    read=$(reference_reading "$@")
+    [ "$read" = "$wanted" ] || vorel_e2e_fail "the desktop reads '$read' from keys $*, not '$wanted'"
+}
+
+# Shift alone: a key that opens the prompt and types nothing.
+ask_for_prompt_by_keys() {
+    keys LFSH
+    wait_prompt 5 || vorel_e2e_fail "no password prompt came up"
+}
+
+# password_is TEXT: the account's password from now on.
+password_is() { printf '%s:%s:vorel-screensaver\n' "$(id -un)" "$1" >"$PAM_MATRIX_PASSWD"; }
+
+# unlock_with_keys KEY...: the prompt asked for, these keys and Enter typed into it; the saver
+# must end.
+unlock_with_keys() {
+    ask_for_prompt_by_keys
+    keys "$@" RTRN
+    vorel_wait_exit "$PROGRAM_PID" 8 || vorel_e2e_fail "keys $* did not unlock the saver"
+    vorel_e2e_expect_end 1
+}
