@@ -190,7 +190,9 @@ void KeyTranslator::resetCompose() {
 bool KeyTranslator::handleXEvent(const void* event) {
     if (!state_->connection || !event || !state_->xkbEventBase) return false;
     const auto* generic = static_cast<const xcb_generic_event_t*>(event);
-    if ((generic->response_type & 0x7F) != state_->xkbEventBase) return false;
+    // Only the server's own news: a forged copy (XSendEvent sets the top bit) would otherwise
+    // make every client that can reach the window a cause of keymap reloads.
+    if (generic->response_type != state_->xkbEventBase) return false;
     // Every XKB event starts alike: the kind of news, then the time and the device.
     const auto* news = reinterpret_cast<const xcb_xkb_map_notify_event_t*>(event);
     if (news->xkbType != XCB_XKB_NEW_KEYBOARD_NOTIFY && news->xkbType != XCB_XKB_MAP_NOTIFY)
