@@ -60,7 +60,8 @@ if [ "$demo" = false ] && [ -n "${DISPLAY:-}" ]; then
 fi
 # Without a display: the saver runs as the demo, anything else on a virtual screen. The program
 # itself says which run its switch means.
-if [ "$demo" = false ] && [ "$("$program" --which-run "${args[@]}")" != saver ]; then
+run=$("$program" --which-run "${args[@]}")
+if [ "$demo" = false ] && [ "${run%% *}" != saver ]; then
     exec scripts/demo.sh "$build" "$out" "$size" switch "${args[@]}"
 fi
 exec scripts/demo.sh "$build" "$out" "$size" saver "$mode" "$seconds"

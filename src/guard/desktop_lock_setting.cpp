@@ -61,6 +61,34 @@ bool isProtectedBy(DesktopLockSetting setting) {
     return setting == DesktopLockSetting::On || setting == DesktopLockSetting::MandatoryOn;
 }
 
+const char* describe(DesktopLockSetting setting) {
+    switch (setting) {
+        case DesktopLockSetting::On:
+            return "locks: user setting";
+        case DesktopLockSetting::Off:
+            return "does not lock: lock-enabled is false in the user's setting";
+        case DesktopLockSetting::NotSetByUser:
+            return "does not lock: lock-enabled not set by the user";
+        case DesktopLockSetting::NoSchema:
+            return "does not lock: the org.gnome.desktop.screensaver schema is not installed";
+        case DesktopLockSetting::NoKey:
+            return "does not lock: the schema has no lock-enabled switch";
+        case DesktopLockSetting::MandatoryOn:
+            return "locks: administrator setting";
+        case DesktopLockSetting::MandatoryOff:
+            return "does not lock: administrator setting";
+    }
+    return "locks: the setting could not be read";
+}
+
+namespace {
+
+// The setting crosses the pipe as one letter, so that whoever asks learns why, not only whether.
+constexpr char kFirstSettingLetter = 'a';
+constexpr int kSettingCount = static_cast<int>(DesktopLockSetting::MandatoryOff) + 1;
+
+}  // namespace
+
 ProtectionQuery::ProtectionQuery() {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return;
@@ -69,7 +97,8 @@ ProtectionQuery::ProtectionQuery() {
         close(ends[0]);
         // Reading needs no bus; without a session bus GIO would try to start one first.
         setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", 1);
-        const char answer = isProtectedBy(readDesktopLockSetting()) ? '1' : '0';
+        const char answer =
+            static_cast<char>(kFirstSettingLetter + static_cast<int>(readDesktopLockSetting()));
         const ssize_t written = write(ends[1], &answer, 1);
         _exit(written == 1 ? 0 : 1);
     }
@@ -96,8 +125,10 @@ bool ProtectionQuery::answer(int timeoutMs, bool& failed) {
         char answer = 0;
         pollfd wait = {fd_, POLLIN, 0};
         const bool ready = fd_ >= 0 && poll(&wait, 1, timeoutMs) == 1;
-        if (ready && read(fd_, &answer, 1) == 1 && (answer == '0' || answer == '1')) {
-            protected_ = answer == '1';
+        if (ready && read(fd_, &answer, 1) == 1 && answer >= kFirstSettingLetter &&
+            answer < kFirstSettingLetter + kSettingCount) {
+            setting_ = static_cast<DesktopLockSetting>(answer - kFirstSettingLetter);
+            protected_ = isProtectedBy(setting_);
         } else {
             protected_ = true;
             failed_ = true;

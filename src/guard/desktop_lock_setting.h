@@ -19,6 +19,8 @@ DesktopLockSetting readDesktopLockSetting();
 
 // Protection is on when the user switched it on or an administrator made it mandatory.
 bool isProtectedBy(DesktopLockSetting setting);
+// Whether that locks, and why, in a few words for the user ("locks: user setting").
+const char* describe(DesktopLockSetting setting);
 
 // The same question asked in a short-lived child process, so that the process that holds the
 // screen never runs GSettings' backends (dconf, D-Bus and their threads), and so that the
@@ -33,6 +35,8 @@ class ProtectionQuery final {
     // True when protection is on. A child that cannot be started, dies or does not answer
     // within the timeout counts as on: a lock fails closed. `failed` says so.
     bool answer(int timeoutMs, bool& failed);
+    // After answer(), unless it failed: the setting the answer came from.
+    DesktopLockSetting setting() const { return setting_; }
 
   private:
     int fd_ = -1;
@@ -40,6 +44,7 @@ class ProtectionQuery final {
     bool answered_ = false;
     bool protected_ = true;
     bool failed_ = false;
+    DesktopLockSetting setting_ = DesktopLockSetting::NoSchema;
 };
 
 }  // namespace vorel::guard

@@ -32,12 +32,16 @@ constexpr const char* kUsage =
     "  --version     show the version\n"
     "  --which-run [SWITCH]\n"
     "                print what SWITCH would run (saver, settings, change-password,\n"
-    "                help, version or end) and end\n"
+    "                help, version, end or error) and end; for the saver also whether\n"
+    "                it will lock, and why\n"
+    "Any other argument that starts with '-' is an error (status 2).\n"
     "\n"
     "Locking follows: gsettings set org.gnome.desktop.screensaver lock-enabled true\n"
+    "  (check with: vorel-screensaver --which-run)\n"
     "When idle: xss-lock -- vorel-screensaver, or xautolock -locker vorel-screensaver\n"
-    "Exit status: 0 ended by the user, 1 error, 3 input not held while locking is on,\n"
-    "4 already running on this display, 143 ended by SIGTERM. See vorel-screensaver(1).\n";
+    "Exit status: 0 ended by the user, 1 error, 2 unknown option, 3 input not held while\n"
+    "locking is on, 4 already running on this display, 143 ended by SIGTERM.\n"
+    "See vorel-screensaver(1).\n";
 
 // Reading a setting takes milliseconds; a settings backend that hangs must not hang the start.
 constexpr int kProtectionTimeoutMs = 5000;
@@ -113,12 +117,33 @@ class GuardStartup final : public vorel::StartupHost {
 };
 
 // What the arguments ask for, decided once for running them and for --which-run.
-enum class Request { Help, Version, Switch };
+enum class Request { Help, Version, Switch, Mistake };
 
+// The Windows-style switches keep their rule (anything unknown ends at once, quietly), but a
+// word in the form of a Linux option that is not ours is a typo in someone's idle-tool line:
+// saying so beats never locking without a word.
 Request requestOf(int count, char** arguments) {
-    if (count == 1 && std::strcmp(arguments[0], "--version") == 0) return Request::Version;
-    if (count == 1 && std::strcmp(arguments[0], "--help") == 0) return Request::Help;
-    return Request::Switch;
+    if (count == 0 || arguments[0][0] != '-') return Request::Switch;
+    const bool alone = count == 1;
+    if (std::strcmp(arguments[0], "--version") == 0)
+        return alone ? Request::Version : Request::Mistake;
+    if (std::strcmp(arguments[0], "--help") == 0) return alone ? Request::Help : Request::Mistake;
+    return Request::Mistake;
+}
+
+int mistake(int count, char** arguments) {
+    if (count > 1 &&
+        (std::strcmp(arguments[0], "--help") == 0 || std::strcmp(arguments[0], "--version") == 0)) {
+        std::fprintf(stderr,
+                     "vorel-screensaver: %s takes no arguments (got '%s'); see "
+                     "'vorel-screensaver --help'\n",
+                     arguments[0], arguments[1]);
+    } else {
+        std::fprintf(stderr,
+                     "vorel-screensaver: unknown option '%s'; see 'vorel-screensaver --help'\n",
+                     arguments[0]);
+    }
+    return 2;
 }
 
 // The switch is read from the arguments as one text, as the system would hand it over.
@@ -131,13 +156,15 @@ std::string commandLineOf(int count, char** arguments) {
     return commandLine;
 }
 
-// Scripts ask this instead of restating the switch rule; the names are stable.
+// Scripts ask this instead of restating the switch rule; the names (the first word) are stable.
 const char* runName(int count, char** arguments) {
     switch (requestOf(count, arguments)) {
         case Request::Help:
             return "help";
         case Request::Version:
             return "version";
+        case Request::Mistake:
+            return "error";
         case Request::Switch:
             break;
     }
@@ -154,12 +181,25 @@ const char* runName(int count, char** arguments) {
     return "end";
 }
 
+// Whether a saver run would lock, and why, by the very query the run itself asks at its start.
+std::string lockAnswer() {
+    vorel::guard::ProtectionQuery query;
+    bool failed = false;
+    query.answer(kProtectionTimeoutMs, failed);
+    return failed ? "locks: the setting could not be read"
+                  : vorel::guard::describe(query.setting());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // The usual requests of a command-line program, answered without touching anything.
     if (argc >= 2 && std::strcmp(argv[1], "--which-run") == 0) {
-        std::printf("%s\n", runName(argc - 2, argv + 2));
+        const std::string run = runName(argc - 2, argv + 2);
+        if (run == "saver")
+            std::printf("saver (%s)\n", lockAnswer().c_str());
+        else
+            std::printf("%s\n", run.c_str());
         return 0;
     }
     switch (requestOf(argc - 1, argv + 1)) {
@@ -169,6 +209,8 @@ int main(int argc, char** argv) {
         case Request::Help:
             std::fputs(kUsage, stdout);
             return 0;
+        case Request::Mistake:
+            return mistake(argc - 1, argv + 1);
         case Request::Switch:
             break;
     }

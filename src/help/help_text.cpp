@@ -42,9 +42,11 @@ std::string mailAddress() { return VOREL_EMAIL; }
 
 std::string mailtoUrl() { return "mailto:" + mailAddress(); }
 
+constexpr char kVersion[] = "1.0.2";
+
 std::string aboutText() {
     return joinLines({
-        "Vorel Screensaver version 1.0.2",
+        std::string("Vorel Screensaver version ") + kVersion,
         "Written by the Vorel Screensaver authors.",
         "Thanks to all who tested it and sent remarks.",
         "",
@@ -53,28 +55,56 @@ std::string aboutText() {
     });
 }
 
-std::string helpText() {
+std::string helpText(HelpSystem system) {
+    const bool onLinux = system == HelpSystem::Linux;
+    // On Linux the program is the Debian package under the MIT licence (its copyright file and
+    // the LICENSE file say the same), started by an idle tool; the Windows text is as it was.
+    const std::string licence =
+        onLinux ? "This screensaver is free software under the MIT licence: you may use, copy, "
+                  "change and pass it on, as long as the copyright and licence notice go with it "
+                  "(see /usr/share/doc/vorel-screensaver/copyright)."
+                : "This screensaver is freeware. You may use it and pass it on to others, as long "
+                  "as you give it away unchanged and free of charge.";
+    const std::string installing =
+        onLinux ? std::string(
+                      "Install the vorel-screensaver package: sudo apt install "
+                      "./vorel-screensaver_") +
+                      kVersion +
+                      "_amd64.deb (or build it and use sudo cmake --install, as its "
+                      "README says)."
+                : "Put the Vorel_Screensaver.scr file in your windows directory.";
+    const std::string uninstalling =
+        onLinux
+            ? "Remove the package: sudo apt remove vorel-screensaver. The screensaver also "
+              "creates a file called Vorel_Screensaver_Config.cfg in "
+              "~/.config/vorel-screensaver to store the settings. You may remove this file as "
+              "well."
+            : "Remove the Vorel_Screensaver.scr file from your windows directory. The "
+              "screensaver also creates a file called Vorel_Screensaver_Config.cfg to store the "
+              "settings. You may remove this file as well.";
+    const std::string use =
+        onLinux ? "When installed, let your idle tool start it, for example: xautolock -time 10 "
+                  "-locker vorel-screensaver (or xss-lock -- vorel-screensaver). The settings open "
+                  "with vorel-screensaver /c."
+                : "When installed, choose the Vorel_Screensaver from the list of screensavers in "
+                  "you screen's properties window.";
     return joinLines({
         "*** Vorel screensaver ***",
         "",
-        "This screensaver is freeware. You may use it and pass it on to others, as long as you "
-        "give it away unchanged and free of charge.",
+        licence,
         "It comes without any warranty: the authors are not liable for any damage or loss that "
         "results from using it. You use it at your own risk.",
         "Questions, remarks and bug reports are welcome at " + mailAddress() + ".",
         "The latest version is available at " + homepageUrl() + ".",
         "",
         "*** Installation ***",
-        "Put the Vorel_Screensaver.scr file in your windows directory.",
+        installing,
         "",
         "*** Uninstallation ***",
-        "Remove the Vorel_Screensaver.scr file from your windows directory. The screensaver also "
-        "creates a file called Vorel_Screensaver_Config.cfg to store the settings. You may remove "
-        "this file as well.",
+        uninstalling,
         "",
         "*** Use ***",
-        "When installed, choose the Vorel_Screensaver from the list of screensavers in you "
-        "screen's properties window.",
+        use,
         "",
         "*** Things you need to know about the settings and the screensaver ***",
         "-The screensaver works best at the default values. It'll sometimes take some time before "

@@ -7,9 +7,13 @@
 
 namespace vorel {
 
-std::string helpText();     // lines joined by CR LF, ended by CR LF
-std::string aboutText();    // lines joined by CR LF, ended by CR LF
-std::string homepageUrl();  // a build setting
+// The system the help text speaks to: the licence, installing, uninstalling and starting differ,
+// the rest is the same text.
+enum class HelpSystem { Windows, Linux };
+
+std::string helpText(HelpSystem system);  // lines joined by CR LF, ended by CR LF
+std::string aboutText();                  // lines joined by CR LF, ended by CR LF
+std::string homepageUrl();                // a build setting
 // The homepage as its link box shows it: without the scheme and a closing slash, so that it fits.
 std::string homepageText();
 std::string mailAddress();  // a build setting

@@ -7,7 +7,10 @@ namespace vorel {
 class MessageSink {
   public:
     virtual ~MessageSink() = default;
-    virtual void showCriticalError(std::string_view text, std::string_view title) = 0;
+    // detail: what exactly failed (a file and the system's reason), empty when nothing more is
+    // known; a front end may show it beside the text and log it.
+    virtual void showCriticalError(std::string_view text, std::string_view title,
+                                   std::string_view detail) = 0;
 };
 
 }  // namespace vorel

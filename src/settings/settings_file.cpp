@@ -1,5 +1,6 @@
 #include "settings/settings_file.h"
 
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -123,25 +124,30 @@ bool SaveSettings(const std::filesystem::path& folder, const Settings& settings,
     std::filesystem::path temporary = target;
     temporary += ".new";
     std::error_code ec;
-    bool ok = true;
+    // The system's own words for the first step that failed, for the user to act on.
+    std::string reason;
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
         std::filesystem::create_directories(folder, ec);
-        ok = !ec;
+        if (ec) reason = ec.message();
     }
-    if (ok) {
+    if (reason.empty()) {
         const std::string bytes = formatSettingsFile(settings);
+        errno = 0;
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) reason = errno ? std::generic_category().message(errno) : "cannot create it";
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.close();
-        ok = !out.fail();
-        if (ok) {
+        if (out.fail() && reason.empty())
+            reason = errno ? std::generic_category().message(errno) : "cannot write it";
+        if (reason.empty()) {
             std::filesystem::rename(temporary, target, ec);
-            ok = !ec;
+            if (ec) reason = ec.message();
         }
-        if (!ok) std::filesystem::remove(temporary, ec);
+        if (!reason.empty()) std::filesystem::remove(temporary, ec);
     }
-    if (!ok) sink.showCriticalError(kSaveErrorText, kSaveErrorTitle);
-    return ok;
+    if (reason.empty()) return true;
+    sink.showCriticalError(kSaveErrorText, kSaveErrorTitle, target.string() + ": " + reason);
+    return false;
 }
 
 }  // namespace vorel

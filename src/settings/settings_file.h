@@ -25,8 +25,9 @@ std::optional<Settings> parseSettingsFile(std::string_view text);
 
 // Reads <folder>/Vorel_Screensaver_Config.cfg; any error gives all four defaults.
 Settings LoadSettings(const std::filesystem::path& folder);
-// Writes the file (creating the folder when needed). On failure tells the sink and returns false;
-// the previous file, if any, is left as it was.
+// Writes the file (creating the folder when needed). On failure tells the sink (with the file
+// and the system's reason as the detail) and returns false; the previous file, if any, is left
+// as it was.
 bool SaveSettings(const std::filesystem::path& folder, const Settings& settings, MessageSink& sink);
 
 }  // namespace vorel

@@ -89,8 +89,8 @@ void SettingsForm::unload() {
 int runSettingsRun(const std::filesystem::path& folder, SettingsRunHost& host) {
     Settings settings = LoadSettings(folder);
     host.showSettingsDialog(settings);
-    SaveSettings(folder, settings, host);
-    return 0;
+    // A run whose choices were not stored did not do its job: callers and scripts learn so.
+    return SaveSettings(folder, settings, host) ? 0 : 1;
 }
 
 }  // namespace vorel

@@ -151,7 +151,8 @@ class HelpWindow final {
                                   place->left, place->top, place->width, place->height, id, font_);
                 watchClicks(made);
             } else {
-                const std::string shown = which == "txtHelp" ? helpText() : aboutText();
+                const std::string shown =
+                    which == "txtHelp" ? helpText(HelpSystem::Windows) : aboutText();
                 // The about box does not wrap: its "Homepage:" and "E-mail:" lines must stay
                 // where the two link boxes sit, whatever the width of the system's font.
                 const DWORD scroll = which == "txtHelp" ? WS_VSCROLL : ES_AUTOHSCROLL;

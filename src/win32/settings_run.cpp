@@ -15,7 +15,9 @@ class Win32SettingsRun final : public SettingsRunHost {
         ::vorel::win32::showSettingsDialog(instance_, settings);
     }
 
-    void showCriticalError(std::string_view text, std::string_view title) override {
+    // The box says what it always said; the detail is for the Linux log.
+    void showCriticalError(std::string_view text, std::string_view title,
+                           std::string_view) override {
         MessageBoxW(nullptr, widen(text).c_str(), widen(title).c_str(), MB_OK | MB_ICONERROR);
     }
 

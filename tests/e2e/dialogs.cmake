@@ -2,3 +2,4 @@
 vorel_e2e_test(dialogs esc_writes_defaults 100 esc_writes_defaults.sh)
 vorel_e2e_test(dialogs enter_stores_speed 101 enter_stores_speed.sh)
 vorel_e2e_test(dialogs help_window 102 help_window.sh)
+vorel_e2e_test(dialogs write_failure 105 write_failure.sh)

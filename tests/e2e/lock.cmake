@@ -10,7 +10,7 @@ if(VOREL_LOCK_TESTS AND TARGET vorel-screensaver)
     picture_program_missing 119 setting_changed 120 mandatory_setting 121 picture_killed 122
     guard_signals 123 cover_attacked 124 synthetic_keys 125 break_grab 126 account_refused 127
     pam_hangs 128 two_screens_and_randr 129 two_layouts 130 layout_changed_while_locked 131
-    dead_keys 132 compose_key 133)
+    dead_keys 132 compose_key 133 which_run 134)
   while(lock_cases)
     list(POP_FRONT lock_cases name display)
     vorel_e2e_test(lock ${name} ${display} ${name}.sh LABELS lock RESOURCE_LOCK pam_wrapper

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,8 +43,16 @@ TEST(AboutText, HasSixLinesWithNameVersionAndTheTwoLinkLabels) {
     EXPECT_EQ(lines[5], "E-mail:");
 }
 
-TEST(HelpText, EndsWithCrLfAndHasNoLoneLineBreaks) {
-    const std::string text = helpText();
+// Both systems' texts share their shape; what differs is checked per system below.
+class HelpText : public ::testing::TestWithParam<HelpSystem> {};
+INSTANTIATE_TEST_SUITE_P(BothSystems, HelpText,
+                         ::testing::Values(HelpSystem::Windows, HelpSystem::Linux),
+                         [](const auto& info) {
+                             return info.param == HelpSystem::Windows ? "Windows" : "Linux";
+                         });
+
+TEST_P(HelpText, EndsWithCrLfAndHasNoLoneLineBreaks) {
+    const std::string text = helpText(GetParam());
     ASSERT_GE(text.size(), 2u);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
     EXPECT_EQ(text.back(), '\n');
@@ -50,8 +60,8 @@ TEST(HelpText, EndsWithCrLfAndHasNoLoneLineBreaks) {
 }
 
 // The lines from "*** Installation ***" on, after the free-worded contact section.
-std::vector<std::string> linesAfterContact() {
-    const auto lines = crlfLines(helpText());
+std::vector<std::string> linesAfterContact(HelpSystem system) {
+    const auto lines = crlfLines(helpText(system));
     std::size_t install = 0;
     while (install < lines.size() && lines[install] != "*** Installation ***") ++install;
     EXPECT_LT(install, lines.size()) << "no installation section";
@@ -75,19 +85,19 @@ std::string shapeOf(const std::vector<std::string>& lines) {
     return shape;
 }
 
-TEST(HelpText, OpensWithTheTitleAndAContactSectionEndedByAnEmptyLine) {
-    const auto lines = crlfLines(helpText());
+TEST_P(HelpText, OpensWithTheTitleAndAContactSectionEndedByAnEmptyLine) {
+    const auto lines = crlfLines(helpText(GetParam()));
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], "*** Vorel screensaver ***");
     EXPECT_EQ(lines[1], "");
-    const std::size_t contact = lines.size() - linesAfterContact().size();
+    const std::size_t contact = lines.size() - linesAfterContact(GetParam()).size();
     ASSERT_GE(contact, 4u) << "the contact section is missing";
     EXPECT_NE(lines[2], "") << "the contact section starts on the third line";
     EXPECT_EQ(lines[contact - 1], "");
 }
 
-TEST(HelpText, SectionsStandInTheirOrderWithTheirLineStructure) {
-    const auto lines = linesAfterContact();
+TEST_P(HelpText, SectionsStandInTheirOrderWithTheirLineStructure) {
+    const auto lines = linesAfterContact(GetParam());
     // The settings section: an empty line, the mode line and its seven tabbed mode lines, then
     // each further setting's line after an empty one.
     EXPECT_EQ(shapeOf(lines), std::string("HxeHxeHxeHxxe") + "Hex" + "ttttttt" + "exexexex");
@@ -105,8 +115,8 @@ TEST(HelpText, SectionsStandInTheirOrderWithTheirLineStructure) {
 }
 
 // The sentences users act on stand word for word, the original's "in you screen's" included.
-TEST(HelpText, KeySentencesStandWordForWord) {
-    const auto lines = linesAfterContact();
+TEST(WindowsHelpText, KeySentencesStandWordForWord) {
+    const auto lines = linesAfterContact(HelpSystem::Windows);
     const struct {
         std::size_t line;  // counted from "*** Installation ***"
         const char* text;
@@ -129,10 +139,45 @@ TEST(HelpText, KeySentencesStandWordForWord) {
     }
 }
 
-TEST(HelpText, EachLineOfTheSettingsSectionNamesWhatItDescribes) {
-    const auto lines = linesAfterContact();
+// Linux users are told what works there: the package, the settings file's folder, an idle tool,
+// and the licence the package states; the rest of the text is the same as on Windows.
+TEST(LinuxHelpText, SpeaksOfThePackageTheIdleToolAndTheLicence) {
+    const auto onLinux = crlfLines(helpText(HelpSystem::Linux));
+    const auto windows = crlfLines(helpText(HelpSystem::Windows));
+    ASSERT_EQ(onLinux.size(), windows.size());
+    const auto after = linesAfterContact(HelpSystem::Linux);
+    const std::size_t install = onLinux.size() - after.size();
+    EXPECT_NE(onLinux[2].find("MIT licence"), std::string::npos) << onLinux[2];
+    EXPECT_NE(onLinux[2].find("/usr/share/doc/vorel-screensaver/copyright"), std::string::npos);
+    EXPECT_NE(after[1].find("sudo apt install ./vorel-screensaver_1.0.2_amd64.deb"),
+              std::string::npos)
+        << after[1];
+    EXPECT_NE(after[4].find("sudo apt remove vorel-screensaver"), std::string::npos) << after[4];
+    EXPECT_NE(after[4].find("~/.config/vorel-screensaver"), std::string::npos) << after[4];
+    EXPECT_NE(after[7].find("xautolock -time 10 -locker vorel-screensaver"), std::string::npos)
+        << after[7];
+    EXPECT_NE(after[7].find("vorel-screensaver /c"), std::string::npos) << after[7];
+    for (const std::string& line : onLinux) {
+        EXPECT_EQ(line.find(".scr"), std::string::npos) << line;
+        EXPECT_EQ(line.find("windows directory"), std::string::npos) << line;
+        EXPECT_EQ(line.find("freeware"), std::string::npos) << line;
+    }
+    // Everything else stands as on Windows.
+    const std::size_t differing[] = {2, install + 1, install + 4, install + 7};
+    for (std::size_t i = 0; i < onLinux.size(); ++i) {
+        if (std::find(std::begin(differing), std::end(differing), i) != std::end(differing))
+            continue;
+        EXPECT_EQ(onLinux[i], windows[i]) << "line " << i;
+    }
+}
+
+TEST_P(HelpText, EachLineOfTheSettingsSectionNamesWhatItDescribes) {
+    const auto lines = linesAfterContact(GetParam());
     ASSERT_GE(lines.size(), 25u);
-    EXPECT_NE(lines[4].find("Vorel_Screensaver.scr"), std::string::npos) << lines[4];
+    EXPECT_NE(lines[4].find(GetParam() == HelpSystem::Windows ? "Vorel_Screensaver.scr"
+                                                              : "vorel-screensaver"),
+              std::string::npos)
+        << lines[4];
     EXPECT_NE(lines[4].find("Vorel_Screensaver_Config.cfg"), std::string::npos) << lines[4];
     const std::pair<std::size_t, const char*> prefixes[] = {
         {10, "-The screensaver works best at the default values."},
@@ -150,9 +195,9 @@ TEST(HelpText, EachLineOfTheSettingsSectionNamesWhatItDescribes) {
         EXPECT_EQ(lines[line].rfind(prefix, 0), 0u) << "line " << line << ": " << lines[line];
 }
 
-TEST(HelpText, OnlyTheSevenModeLinesBeginWithATab) {
+TEST_P(HelpText, OnlyTheSevenModeLinesBeginWithATab) {
     int tabbed = 0;
-    for (const auto& line : crlfLines(helpText())) {
+    for (const auto& line : crlfLines(helpText(GetParam()))) {
         if (line.empty() || line[0] != '\t') continue;
         ++tabbed;
         EXPECT_EQ(line.rfind("\t-", 0), 0u) << line;
@@ -161,13 +206,13 @@ TEST(HelpText, OnlyTheSevenModeLinesBeginWithATab) {
     EXPECT_EQ(tabbed, 7);
 }
 
-TEST(HelpText, PassIsInDoubleQuotes) {
-    const std::string text = helpText();
+TEST_P(HelpText, PassIsInDoubleQuotes) {
+    const std::string text = helpText(GetParam());
     EXPECT_NE(text.find("at each \"pass\" of the screen."), std::string::npos);
     EXPECT_EQ(text.find("'pass'"), std::string::npos);
 }
 
-TEST(HelpText, TheHomepageBoxShowsTheAddressWithoutItsScheme) {
+TEST(HelpLinks, TheHomepageBoxShowsTheAddressWithoutItsScheme) {
     const std::string url = homepageUrl();
     const std::string text = homepageText();
     EXPECT_EQ(text.find("://"), std::string::npos);
@@ -176,8 +221,8 @@ TEST(HelpText, TheHomepageBoxShowsTheAddressWithoutItsScheme) {
     EXPECT_NE(url.find(text), std::string::npos) << "the box must show the address it opens";
 }
 
-TEST(HelpText, ContactSectionNamesTheMailAddressAndHomepage) {
-    const auto lines = crlfLines(helpText());
+TEST_P(HelpText, ContactSectionNamesTheMailAddressAndHomepage) {
+    const auto lines = crlfLines(helpText(GetParam()));
     bool mail = false;
     bool home = false;
     for (const auto& line : lines) {

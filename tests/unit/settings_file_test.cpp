@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace vorel {
 namespace {
@@ -128,10 +129,13 @@ class SettingsFolder : public ::testing::Test {
 
 class RecordingSink final : public MessageSink {
   public:
-    void showCriticalError(std::string_view text, std::string_view title) override {
+    void showCriticalError(std::string_view text, std::string_view title,
+                           std::string_view detail) override {
         shown += std::string(title) + ": " + std::string(text) + "\n";
+        details.emplace_back(detail);
     }
     std::string shown;
+    std::vector<std::string> details;
 };
 
 TEST_F(SettingsFolder, LoadFallsBackToTheDefaults) {
@@ -178,6 +182,11 @@ TEST_F(SettingsFolder, AFailedSaveIsReportedOnceAndKeepsTheOldFile) {
     std::ofstream(folder_ / "plain-file") << "x";
     EXPECT_FALSE(SaveSettings(folder_ / "plain-file" / "cfg", Settings{}, sink));
     EXPECT_EQ(sink.shown, "Error!: An error occurred while writing the settings file\n");
+    // The detail names the file and the system's reason, so the user can act on it.
+    ASSERT_EQ(sink.details.size(), 1u);
+    const std::string file = (folder_ / "plain-file" / "cfg" / kSettingsFileName).string();
+    EXPECT_EQ(sink.details[0].rfind(file + ": ", 0), 0u) << sink.details[0];
+    EXPECT_GT(sink.details[0].size(), file.size() + 2) << "no reason given";
 
     // The target name taken by a folder: the rename fails, nothing is truncated or left behind.
     sink.shown.clear();
@@ -185,6 +194,9 @@ TEST_F(SettingsFolder, AFailedSaveIsReportedOnceAndKeepsTheOldFile) {
     fs::create_directories(blocked / kSettingsFileName / "inner");
     EXPECT_FALSE(SaveSettings(blocked, Settings{}, sink));
     EXPECT_EQ(sink.shown, "Error!: An error occurred while writing the settings file\n");
+    ASSERT_EQ(sink.details.size(), 2u);
+    EXPECT_EQ(sink.details[1].rfind((blocked / kSettingsFileName).string() + ": ", 0), 0u)
+        << sink.details[1];
     EXPECT_TRUE(fs::is_directory(blocked / kSettingsFileName / "inner"));
     EXPECT_FALSE(fs::exists(blocked / (std::string(kSettingsFileName) + ".new")));
 }

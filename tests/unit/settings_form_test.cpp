@@ -194,7 +194,7 @@ class FakeRun final : public SettingsRunHost {
         shownWith = settings;
         dialog(settings);
     }
-    void showCriticalError(std::string_view text, std::string_view) override {
+    void showCriticalError(std::string_view text, std::string_view, std::string_view) override {
         errors.emplace_back(text);
     }
 };
@@ -231,13 +231,13 @@ TEST_F(SettingsRunTest, SavesWhateverTheDialogLeftEvenWhenNothingChanged) {
     EXPECT_TRUE(host.errors.empty());
 }
 
-TEST_F(SettingsRunTest, AFailedSaveIsShownAndTheRunStillEndsNormally) {
+TEST_F(SettingsRunTest, AFailedSaveIsShownAndTheRunEndsWithAFailure) {
     // A file where the folder should be: nothing can be written below it.
     std::filesystem::create_directories(folder_.parent_path());
     std::ofstream(folder_) << "in the way";
     FakeRun host;
     host.dialog = [](Settings& settings) { settings.mode = kBurning; };
-    EXPECT_EQ(runSettingsRun(folder_, host), 0);
+    EXPECT_EQ(runSettingsRun(folder_, host), 1);
     ASSERT_EQ(host.errors.size(), 1u);
     EXPECT_EQ(readAll(folder_), "in the way");
 }

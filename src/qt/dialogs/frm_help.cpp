@@ -82,7 +82,7 @@ frmHelp::frmHelp(QWidget* parent)
     setFont(formFont());
     setFixedSize(pixelSize(kHelpClientArea));
 
-    txtHelp = makeTextView(displayText(helpText()), this);
+    txtHelp = makeTextView(displayText(helpText(HelpSystem::Linux)), this);
     txtHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtAbout = makeTextView(displayText(aboutText()), this);
     txtAbout->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -45,6 +45,22 @@ lock_switch() {
     fi
 }
 
+# mandatory_lock_setting true|false: an administrator's value of lock-enabled, locked in the
+# system's dconf database, as the only source of settings from now on.
+mandatory_lock_setting() {
+    local db="$WORK/dconf"
+    rm -rf "$db"
+    mkdir -p "$db/site.d/locks" "$WORK/runtime"
+    chmod 700 "$WORK/runtime"
+    printf '[org/gnome/desktop/screensaver]\nlock-enabled=%s\n' "$1" >"$db/site.d/00-lock"
+    printf '/org/gnome/desktop/screensaver/lock-enabled\n' >"$db/site.d/locks/lock"
+    dconf compile "$db/site" "$db/site.d" || vorel_e2e_fail "cannot compile the dconf database"
+    printf 'user-db:user\nfile-db:%s\n' "$db/site" >"$db/profile"
+    export GSETTINGS_BACKEND=dconf DCONF_PROFILE="$db/profile" XDG_RUNTIME_DIR="$WORK/runtime"
+    [ "$(gsettings get org.gnome.desktop.screensaver lock-enabled)" = "$1" ] ||
+        vorel_e2e_fail "the fixture does not make the value mandatory"
+}
+
 # setup_screen [SCREENS]: the sample desktop, and settings that darken the whole screen a
 # little on every tick, slowly enough to watch for seconds.
 setup_screen() {

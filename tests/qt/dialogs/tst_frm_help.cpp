@@ -101,7 +101,7 @@ void FrmHelpTest::texts() {
     auto* help = s.child<QPlainTextEdit>("txtHelp");
     auto* about = s.child<QPlainTextEdit>("txtAbout");
     QVERIFY(help && about);
-    QCOMPARE(help->toPlainText(), asShown(vorel::helpText()));
+    QCOMPARE(help->toPlainText(), asShown(vorel::helpText(vorel::HelpSystem::Linux)));
     QCOMPARE(about->toPlainText(), asShown(vorel::aboutText()));
     QVERIFY(help->isReadOnly());
     QVERIFY(about->isReadOnly());
@@ -111,10 +111,14 @@ void FrmHelpTest::texts() {
     QVERIFY(help->toPlainText().contains("\t-Burning: Darkens the screen along the edges."));
     QVERIFY(help->toPlainText().contains("at each \"pass\" of the screen."));
     QVERIFY(!help->toPlainText().contains('\r'));
+    // Linux users are told about the package and their idle tool, not a Windows directory.
+    QVERIFY(help->toPlainText().contains("sudo apt install"));
+    QVERIFY(help->toPlainText().contains("MIT licence"));
+    QVERIFY(!help->toPlainText().contains(".scr"));
     // Typing into a read-only text changes nothing.
     help->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(help, "xyz");
-    QCOMPARE(help->toPlainText(), asShown(vorel::helpText()));
+    QCOMPARE(help->toPlainText(), asShown(vorel::helpText(vorel::HelpSystem::Linux)));
 }
 
 void FrmHelpTest::linkBoxesLookLikeLinks() {

@@ -41,7 +41,7 @@ class SettingsRunTest : public QObject {
     void savedHoweverTheDialogCloses_data();
     void savedHoweverTheDialogCloses();
     void typedSpeedStoredOnEnter();
-    void writeFailureShowsTheErrorBoxThenEndsNormally();
+    void writeFailureShowsTheErrorBoxAndWhyThenEndsWithAFailure();
 };
 
 void SettingsRunTest::savedHoweverTheDialogCloses_data() {
@@ -103,14 +103,14 @@ void SettingsRunTest::typedSpeedStoredOnEnter() {
              std::string(" 6 \r\n 15000 \r\n 2000 \r\n 1000 \r\n"));
 }
 
-void SettingsRunTest::writeFailureShowsTheErrorBoxThenEndsNormally() {
+void SettingsRunTest::writeFailureShowsTheErrorBoxAndWhyThenEndsWithAFailure() {
     // A folder below a regular file cannot be made, even by root.
     QTemporaryDir dir;
     const fs::path blocker = fs::path(dir.path().toStdString()) / "not-a-folder";
     writeAll(blocker, "plain file");
     const fs::path folder = blocker / "vorel-screensaver";
 
-    QString text, title;
+    QString text, title, detail;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     ModalDriver driver;
@@ -118,14 +118,20 @@ void SettingsRunTest::writeFailureShowsTheErrorBoxThenEndsNormally() {
         .then(isA<QMessageBox>, [&](QWidget* w) {
             auto* box = static_cast<QMessageBox*>(w);
             text = box->text();
+            detail = box->informativeText();
             title = box->windowTitle();
             icon = box->icon();
             buttons = box->standardButtons();
             box->button(QMessageBox::Ok)->click();
         });
-    QCOMPARE(vorel::qt::runSettingsRun(folder), 0);
+    QCOMPARE(vorel::qt::runSettingsRun(folder), 1);
     QVERIFY(driver.allDone());
     QCOMPARE(text, QStringLiteral("An error occurred while writing the settings file"));
+    // Which file, and the system's reason.
+    QVERIFY2(detail.startsWith(
+                 QString::fromStdString((folder / "Vorel_Screensaver_Config.cfg").string() + ": ")),
+             qPrintable(detail));
+    QVERIFY2(detail.contains(QStringLiteral("Not a directory")), qPrintable(detail));
     QCOMPARE(title, QStringLiteral("Error!"));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
