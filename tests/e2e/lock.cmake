@@ -19,3 +19,7 @@ if(VOREL_LOCK_TESTS AND TARGET vorel-screensaver)
       VOREL_BUILD_DIR=${CMAKE_BINARY_DIR})
   endwhile()
 endif()
+if(TEST e2e_lock_fail_delay_kept)
+  # Six guesses, each a fail delay of about 5 s apart, on a machine that may be busy.
+  set_tests_properties(e2e_lock_fail_delay_kept PROPERTIES TIMEOUT 240)
+endif()
