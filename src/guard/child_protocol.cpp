@@ -13,10 +13,11 @@ struct Name {
 };
 
 constexpr Name kNames[] = {
-    {ChildMessage::Kind::Key, "key", 2},       {ChildMessage::Kind::Move, "move", 2},
-    {ChildMessage::Kind::Ping, "ping", 1},     {ChildMessage::Kind::Ready, "ready", 0},
-    {ChildMessage::Kind::Prompt, "prompt", 1}, {ChildMessage::Kind::Checking, "checking", 1},
-    {ChildMessage::Kind::End, "end", 0},       {ChildMessage::Kind::Pong, "pong", 1},
+    {ChildMessage::Kind::Key, "key", 2},         {ChildMessage::Kind::Move, "move", 2},
+    {ChildMessage::Kind::Ping, "ping", 1},       {ChildMessage::Kind::Ready, "ready", 0},
+    {ChildMessage::Kind::Prompt, "prompt", 1},   {ChildMessage::Kind::Checking, "checking", 1},
+    {ChildMessage::Kind::Refused, "refused", 1}, {ChildMessage::Kind::End, "end", 0},
+    {ChildMessage::Kind::Pong, "pong", 1},
 };
 
 // One decimal number, optionally negative, and nothing else.
@@ -65,34 +66,42 @@ std::optional<ChildMessage> decode(std::string_view line) {
              name.kind == ChildMessage::Kind::Checking) &&
             message.a != 0 && message.a != 1)
             return std::nullopt;
+        if (name.kind == ChildMessage::Kind::Refused && message.a < 0) return std::nullopt;
         return message;
     }
     return std::nullopt;
 }
 
-void LineReader::feed(std::string_view bytes) { pending_.append(bytes); }
+void LineReader::feed(std::string_view bytes) {
+    // What was handed out goes once a feed, not once a line: the reader stays linear however
+    // many lines a feed holds.
+    pending_.erase(0, start_);
+    scanned_ -= start_;
+    start_ = 0;
+    pending_.append(bytes);
+}
 
 std::optional<std::string> LineReader::next() {
     for (;;) {
         const std::size_t end = pending_.find('\n', scanned_);
         if (end == std::string::npos) {
-            if (pending_.size() > kMaxLine) {
+            if (pending_.size() - start_ > kMaxLine) {
                 // Too long to be ours: forget it and everything up to the next line break.
                 discarding_ = true;
                 pending_.clear();
+                start_ = 0;
             }
             scanned_ = pending_.size();
             return std::nullopt;
         }
-        std::string line = pending_.substr(0, end);
-        pending_.erase(0, end + 1);
-        scanned_ = 0;
+        const std::size_t begin = start_;
+        start_ = scanned_ = end + 1;
         if (discarding_) {
             discarding_ = false;
             continue;
         }
-        if (line.size() > kMaxLine) continue;
-        return line;
+        if (end - begin > kMaxLine) continue;
+        return pending_.substr(begin, end - begin);
     }
 }
 

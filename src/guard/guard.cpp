@@ -13,6 +13,7 @@
 
 #include "guard/covers.h"
 #include "guard/input_hold.h"
+#include "guard/pacing.h"
 #include "guard/photograph.h"
 #include "guard/ui_child.h"
 
@@ -33,10 +34,11 @@ constexpr milliseconds kCheckEvery{500};
 constexpr milliseconds kPingEvery{1000};
 // A picture process that has not answered for this long is replaced.
 constexpr milliseconds kSilenceLimit{10000};
-// A picture process that keeps dying is started again at most this often.
-constexpr milliseconds kMaxRestartDelay{5000};
 // Input kept for a picture process that is not running yet: a password's keys and some moves.
 constexpr std::size_t kMaxWaitingInput = 512;
+// What is read from a picture process that has ended: all its pipe can hold, so that its last
+// words (an accepted password) are not lost behind what it wrote before.
+constexpr std::size_t kLastWords = 65536;
 
 void complain(const std::string& text) {
     std::fprintf(stderr, "vorel-screensaver: %s\n", text.c_str());
@@ -58,7 +60,7 @@ class Guard final {
     void childEnded();
     void handleSignals();
     void handleInput(const std::vector<InputEvent>& input);
-    void handleReports();
+    void handleReports(std::size_t most = UiChild::kTurn);
     void tick(Clock::time_point now);
     int finish(int status);
 
@@ -82,7 +84,8 @@ class Guard final {
     // For the one that replaces it.
     bool reopenPrompt_ = false;
     bool checkAbandoned_ = false;
-    int quickFailures_ = 0;
+    RestartPacing restarts_;
+    TryPacing tries_;
     Clock::time_point restartAt_{};
     bool restartPending_ = false;
     Clock::time_point nextRegrab_{}, nextCheck_{}, nextPing_{};
@@ -223,6 +226,7 @@ void Guard::startChild() {
     how.protectedRun = protected_;
     how.openPrompt = reopenPrompt_;
     how.checkAbandoned = checkAbandoned_;
+    how.nextTryIn = tries_.remaining(Clock::now());
     promptOpen_ = checking_ = false;
     lastAnswer_ = Clock::now();
     if (!child_.start(how)) {
@@ -245,17 +249,15 @@ void Guard::childGone() {
     if (done_) return;
     if (promptOpen_ || checking_) reopenPrompt_ = true;
     promptOpen_ = checking_ = false;
-    const auto delay = std::min<milliseconds>(
-        kMaxRestartDelay, milliseconds(quickFailures_ ? 250 << std::min(quickFailures_, 5) : 0));
-    ++quickFailures_;
-    restartAt_ = Clock::now() + delay;
+    const auto now = Clock::now();
+    restartAt_ = now + restarts_.gone(now);
     restartPending_ = true;
 }
 
 // The process has ended: its last reports (an accepted password, say) are read before it is
 // replaced, since they may have arrived together with its end.
 void Guard::childEnded() {
-    handleReports();
+    handleReports(kLastWords);
     if (done_) return;
     child_.stop();
     if (!restartPending_) childGone();
@@ -295,13 +297,14 @@ void Guard::handleInput(const std::vector<InputEvent>& input) {
     }
 }
 
-void Guard::handleReports() {
+void Guard::handleReports(std::size_t most) {
     bool eof = false;
-    for (const ChildMessage& message : child_.receive(eof)) {
-        lastAnswer_ = Clock::now();
+    for (const ChildMessage& message : child_.receive(eof, most)) {
+        const auto now = Clock::now();
+        lastAnswer_ = now;
         switch (message.kind) {
             case ChildMessage::Kind::Ready:
-                quickFailures_ = 0;
+                restarts_.ready(now);
                 reopenPrompt_ = checkAbandoned_ = false;
                 break;
             case ChildMessage::Kind::Prompt:
@@ -309,7 +312,12 @@ void Guard::handleReports() {
                 break;
             case ChildMessage::Kind::Checking:
                 checking_ = message.a == 1;
-                checkStarted_ = Clock::now();
+                checkStarted_ = now;
+                // A check counts as a try from its start: losing its process cannot take it back.
+                if (checking_) tries_.checkStarted(now);
+                break;
+            case ChildMessage::Kind::Refused:
+                tries_.refused(now, milliseconds(message.a));
                 break;
             case ChildMessage::Kind::End:
                 done_ = true;

@@ -2,6 +2,7 @@
 // without any toolkit; the settings and the password change are Qt windows in a program of
 // their own, started in this process's place.
 #include <limits.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -76,6 +77,9 @@ class GuardStartup final : public vorel::StartupHost {
     explicit GuardStartup(char** argv) : argv_(argv) {}
 
     int runSaver() override {
+        // Before the first child: no process of the run, the setting's reader included, can be
+        // read or attached to by other processes of the user.
+        prctl(PR_SET_DUMPABLE, 0);
         // Decided once, at the start: nothing written to the settings afterwards changes this
         // run. The question is asked now and answered while the screen is photographed.
         vorel::guard::ProtectionQuery query;

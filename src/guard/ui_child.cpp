@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <string>
@@ -16,11 +17,6 @@
 namespace vorel::guard {
 
 namespace {
-
-// The descriptors the picture process finds its ends on.
-constexpr int kInputFd = 3;
-constexpr int kReportFd = 4;
-constexpr int kPhotoFd = 5;
 
 // Only async-signal-safe calls from here on: this runs between fork and exec.
 [[noreturn]] void becomeChild(char* const* argv, pid_t guard, int input, int report, int photo) {
@@ -37,9 +33,10 @@ constexpr int kPhotoFd = 5;
     report = fcntl(report, F_DUPFD, 10);
     photo = fcntl(photo, F_DUPFD, 10);
     if (input < 0 || report < 0 || photo < 0) _exit(127);
-    if (dup2(input, kInputFd) < 0 || dup2(report, kReportFd) < 0 || dup2(photo, kPhotoFd) < 0)
+    if (dup2(input, kPictureInputFd) < 0 || dup2(report, kPictureReportFd) < 0 ||
+        dup2(photo, kPicturePhotographFd) < 0)
         _exit(127);
-    syscall(SYS_close_range, kPhotoFd + 1, ~0u, 0);
+    syscall(SYS_close_range, kPicturePhotographFd + 1, ~0u, 0);
     execv(argv[0], argv);
     _exit(127);
 }
@@ -78,6 +75,8 @@ bool UiChild::start(const ChildStart& how) {
     };
     if (how.openPrompt) arguments.emplace_back("--prompt");
     if (how.checkAbandoned) arguments.emplace_back("--check-abandoned");
+    if (how.nextTryIn.count() > 0)
+        arguments.push_back("--next-try-in=" + std::to_string(how.nextTryIn.count()));
 
     // Built before the fork: the child may not allocate (another thread may hold malloc's lock).
     std::vector<char*> argv;
@@ -133,23 +132,25 @@ void UiChild::send(const ChildMessage& message) {
     (void)written;
 }
 
-std::vector<ChildMessage> UiChild::receive(bool& eof) {
+std::vector<ChildMessage> UiChild::receive(bool& eof, std::size_t most) {
     std::vector<ChildMessage> messages;
     eof = false;
     if (fromChild_ < 0) return messages;
-    char buffer[512];
-    for (;;) {
-        const ssize_t n = read(fromChild_, buffer, sizeof buffer);
+    char buffer[kTurn];
+    for (std::size_t total = 0; total < most;) {
+        const ssize_t n = read(fromChild_, buffer, std::min(sizeof buffer, most - total));
         if (n > 0) {
+            total += static_cast<std::size_t>(n);
             reader_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+            // Decoded at once: what the reader holds stays as small as one read.
+            while (auto line = reader_.next()) {
+                if (auto message = decode(*line)) messages.push_back(*message);
+            }
             continue;
         }
         if (n == 0) eof = true;
         if (n < 0 && errno == EINTR) continue;
         break;
-    }
-    while (auto line = reader_.next()) {
-        if (auto message = decode(*line)) messages.push_back(*message);
     }
     return messages;
 }

@@ -4,6 +4,8 @@
 // feeds it the input it holds, listens to what it reports, and replaces it when it dies.
 #include <sys/types.h>
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@ struct ChildStart {
     bool protectedRun = false;
     bool openPrompt = false;      // the password prompt comes up at once
     bool checkAbandoned = false;  // and says that the last check took too long
+    // No password is checked before this much time has passed (PAM's fail delay, kept).
+    std::chrono::milliseconds nextTryIn{0};
 };
 
 class UiChild final {
@@ -41,8 +45,11 @@ class UiChild final {
     int reportFd() const { return fromChild_; }
     // Never blocks: a child that does not read loses what it did not read.
     void send(const ChildMessage& message);
-    // Messages that arrived; sets eof when the child closed its end.
-    std::vector<ChildMessage> receive(bool& eof);
+    // Messages in the next `most` bytes waiting; sets eof when the child closed its end. One
+    // turn's worth by default: the rest waits for the next turn of the guard's loop, after the
+    // X server and the signals have been served, so that no peer can hold the guard up.
+    static constexpr std::size_t kTurn = 4096;
+    std::vector<ChildMessage> receive(bool& eof, std::size_t most = kTurn);
 
   private:
     void closePipes();

@@ -69,8 +69,11 @@ class QtStartup final : public vorel::StartupHost {
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--picture-process") == 0) {
-        // It holds typed passwords: no other process of the user may read its memory.
+        // It holds typed passwords: no other process of the user may read its memory. Installed,
+        // the program is unreadable to its user, so the kernel starts it so already; this covers
+        // a copy that is not.
         prctl(PR_SET_DUMPABLE, 0);
+        vorel::qt::keepGuardDescriptorsFromPrograms();
         const auto options = vorel::qt::parsePictureOptions(argc - 2, argv + 2);
         if (!options) {
             std::fprintf(stderr, "vorel-screensaver: the picture process was started wrongly\n");

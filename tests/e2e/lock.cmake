@@ -1,6 +1,6 @@
 # End-to-end tests of password protection and of attacks on the lock, one script a case in lock/
-# (displays :110 to :129 belong to them; see lock/common.sh). Each runs the real program under
-# pam_wrapper on its own Xvfb; they take turns on pam_wrapper.
+# (displays :110 to :129 and :140 to :149 belong to them; see lock/common.sh). Each runs the real
+# program under pam_wrapper on its own Xvfb; they take turns on pam_wrapper. Status 77: skipped.
 include(${CMAKE_CURRENT_LIST_DIR}/lock/fixtures.cmake)
 if(VOREL_LOCK_TESTS AND TARGET vorel-screensaver)
   # Case and display; each case is lock/<case>.sh.
@@ -10,11 +10,17 @@ if(VOREL_LOCK_TESTS AND TARGET vorel-screensaver)
     picture_program_missing 119 setting_changed 120 mandatory_setting 121 picture_killed 122
     guard_signals 123 cover_attacked 124 synthetic_keys 125 break_grab 126 account_refused 127
     pam_hangs 128 two_screens_and_randr 129 two_layouts 130 layout_changed_while_locked 131
-    dead_keys 132 compose_key 133 which_run 134)
+    dead_keys 132 compose_key 133 which_run 134 picture_unreadable 140 fail_delay_kept 141
+    flooding_picture 142 crash_after_ready 143)
   while(lock_cases)
     list(POP_FRONT lock_cases name display)
     vorel_e2e_test(lock ${name} ${display} ${name}.sh LABELS lock RESOURCE_LOCK pam_wrapper
+      SKIP_RETURN_CODE 77
       ENVIRONMENT VOREL_LOCK_FIXTURES=${VOREL_LOCK_FIXTURES} VOREL_PAM_PRELOAD=${VOREL_PAM_PRELOAD}
-      SKIP_RETURN_CODE 77)
+      VOREL_BUILD_DIR=${CMAKE_BINARY_DIR})
   endwhile()
+endif()
+if(TEST e2e_lock_fail_delay_kept)
+  # Six guesses, each a fail delay of about 5 s apart, on a machine that may be busy.
+  set_tests_properties(e2e_lock_fail_delay_kept PROPERTIES TIMEOUT 240)
 endif()

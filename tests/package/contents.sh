@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# What the Debian package holds: the two programs where users and the saver find them, the PAM
-# service as a conffile that includes the system's common rules, the compressed manual page
-# (rendered without a warning), the copyright and changelog; and lintian finds no error.
+# What the Debian package holds: the two programs where users and the saver find them (the picture
+# program unreadable to its users), the PAM service as a conffile that includes the system's common
+# rules, the compressed manual page (rendered without a warning), the copyright and changelog; and
+# lintian finds no error, and nothing about that mode that the package's override does not explain.
 # Usage: contents.sh DIR   (the folder build.sh filled)
 set -uo pipefail
 source "$VOREL_E2E_LIB"
@@ -20,6 +21,12 @@ dpkg-deb -e "$deb" "$control"
 for path in usr/bin/vorel-screensaver usr/libexec/vorel-screensaver/vorel-screensaver-ui; do
     [ -x "$root/$path" ] || vorel_e2e_fail "no program /$path"
 done
+# The program that holds the typed password can be run but not read by its users, so the kernel
+# starts it not dumpable; it is root's, as everything in the package.
+listing=$(dpkg-deb -c "$deb")
+grep -Eq '^-rwx--x--x root/root .* \./usr/libexec/vorel-screensaver/vorel-screensaver-ui$' <<<"$listing" ||
+    vorel_e2e_fail "the picture program is not root's with mode 0711: $(grep vorel-screensaver-ui <<<"$listing")"
+[ -f "$root/usr/share/lintian/overrides/vorel-screensaver" ] || vorel_e2e_fail "no lintian override"
 for path in etc/pam.d/vorel-screensaver usr/share/man/man1/vorel-screensaver.1.gz \
     usr/share/doc/vorel-screensaver/copyright usr/share/doc/vorel-screensaver/changelog.gz; do
     [ -f "$root/$path" ] || vorel_e2e_fail "no file /$path"
@@ -40,10 +47,11 @@ LC_ALL=C.UTF-8 man -l "$root/usr/share/man/man1/vorel-screensaver.1.gz" 2>/dev/n
     vorel_e2e_fail "the manual page does not say how to start it when idle"
 if command -v lintian >/dev/null; then
     lintian "$deb" >"$root.lintian" 2>&1
-    if grep -q '^E:' "$root.lintian"; then
+    if grep -q -e '^E:' -e 'executable-is-not-world-readable' -e 'non-standard-executable-perm' \
+        "$root.lintian"; then
         cat "$root.lintian"
         rm -f "$root.lintian"
-        vorel_e2e_fail "lintian reports errors"
+        vorel_e2e_fail "lintian reports errors, or the picture program's mode unexplained"
     fi
     cat "$root.lintian"
     rm -f "$root.lintian"

@@ -22,6 +22,8 @@ class PamPasswordLock final : public QObject, public PasswordLock {
     void setSaverWindow(QWidget* saver) { saver_ = saver; }
     // Shown in the next prompt when it opens, once.
     void setNotice(const QString& notice) { notice_ = notice; }
+    // No password is checked before this moment (a fail delay kept from before).
+    void setNextTryAllowed(std::chrono::steady_clock::time_point at) { nextTryAllowed_ = at; }
 
     bool isPasswordProtected() override { return protected_; }
     // True when PAM accepts the password typed into the prompt. A second request while the prompt
@@ -32,6 +34,8 @@ class PamPasswordLock final : public QObject, public PasswordLock {
     void promptChanged(bool open);
     // True when a check with PAM starts, false when it has answered.
     void checkingChanged(bool checking);
+    // A check was refused; the next waits this long.
+    void refused(std::chrono::milliseconds delay);
 
   private:
     const bool protected_;

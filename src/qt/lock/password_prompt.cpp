@@ -182,6 +182,7 @@ void PasswordPrompt::checkDone() {
     const auto delay =
         std::max(std::chrono::ceil<std::chrono::milliseconds>(result_.failDelay), kLeastRetryDelay);
     nextTryAllowed_ = std::chrono::steady_clock::now() + delay;
+    emit refused(delay);
     QStringList lines;
     for (const std::string& line : pamMessages_) lines << QString::fromStdString(line);
     if (lines.isEmpty()) lines << QString::fromStdString(result_.statusText);

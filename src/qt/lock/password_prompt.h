@@ -51,6 +51,8 @@ class PasswordPrompt final : public QFrame {
   signals:
     // A check with PAM has started (true) or answered (false).
     void checkingChanged(bool checking);
+    // A check was refused; the next waits this long.
+    void refused(std::chrono::milliseconds delay);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

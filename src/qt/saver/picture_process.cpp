@@ -1,5 +1,6 @@
 #include "qt/saver/picture_process.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,9 @@ namespace vorel::qt {
 namespace {
 
 using guard::ChildMessage;
+using guard::kPictureInputFd;
+using guard::kPicturePhotographFd;
+using guard::kPictureReportFd;
 
 void complain(const char* text) {
     std::fprintf(stderr, "vorel-screensaver: %s\n", text);
@@ -98,7 +102,7 @@ class RepaintWhenExposed final : public QObject {
 void report(const ChildMessage& message) {
     const std::string line = guard::encode(message);
     for (std::size_t done = 0; done < line.size();) {
-        const ssize_t n = write(kGuardReportFd, line.data() + done, line.size() - done);
+        const ssize_t n = write(kPictureReportFd, line.data() + done, line.size() - done);
         if (n < 0 && errno == EINTR) continue;
         // The guard is gone: nothing this process shows means anything any more.
         if (n <= 0) _exit(0);
@@ -111,11 +115,11 @@ bool receivePhotograph(const PictureOptions& options, QImage& into) {
     const std::size_t bytes =
         static_cast<std::size_t>(options.width) * static_cast<std::size_t>(options.height) * 4;
     struct stat info {};
-    if (into.isNull() || fstat(kPhotographFd, &info) != 0 ||
+    if (into.isNull() || fstat(kPicturePhotographFd, &info) != 0 ||
         static_cast<std::size_t>(info.st_size) < bytes)
         return false;
-    void* mapped = mmap(nullptr, bytes, PROT_READ, MAP_SHARED, kPhotographFd, 0);
-    close(kPhotographFd);
+    void* mapped = mmap(nullptr, bytes, PROT_READ, MAP_SHARED, kPicturePhotographFd, 0);
+    close(kPicturePhotographFd);
     if (mapped == MAP_FAILED) return false;
     const auto* from = static_cast<const std::uint32_t*>(mapped);
     for (int y = 0; y < options.height; ++y) {
@@ -142,6 +146,13 @@ bool readNumber(std::string_view text, auto& value) {
 
 }  // namespace
 
+void keepGuardDescriptorsFromPrograms() {
+    for (int fd : {kPictureInputFd, kPictureReportFd, kPicturePhotographFd}) {
+        const int flags = fcntl(fd, F_GETFD);
+        if (flags >= 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+    }
+}
+
 std::optional<PictureOptions> parsePictureOptions(int argc, char** argv) {
     PictureOptions options;
     bool window = false, width = false, height = false, protection = false;
@@ -167,6 +178,10 @@ std::optional<PictureOptions> parsePictureOptions(int argc, char** argv) {
             options.openPrompt = true;
         } else if (a == "--check-abandoned") {
             options.checkAbandoned = true;
+        } else if (value("--next-try-in=", rest)) {
+            std::int64_t ms = -1;
+            if (!readNumber(rest, ms) || ms < 0 || ms > guard::kMaxTryDelayMs) return std::nullopt;
+            options.nextTryIn = std::chrono::milliseconds(ms);
         } else {
             return std::nullopt;
         }
@@ -204,6 +219,9 @@ int runPictureProcess(const PictureOptions& options, const Settings& settings) {
         picture.setDevicePixelRatio(screen->devicePixelRatio());
 
     PamPasswordLock lock(options.protectedRun);
+    // A restart does not shorten PAM's fail delay: the guard keeps it and says what is left.
+    if (options.nextTryIn.count() > 0)
+        lock.setNextTryAllowed(std::chrono::steady_clock::now() + options.nextTryIn);
     if (options.checkAbandoned)
         lock.setNotice(QObject::tr(
             "The last password check took too long and was given up. Please try again."));
@@ -214,6 +232,9 @@ int runPictureProcess(const PictureOptions& options, const Settings& settings) {
     });
     QObject::connect(&lock, &PamPasswordLock::checkingChanged, qApp, [](bool checking) {
         report({ChildMessage::Kind::Checking, checking ? 1 : 0, 0});
+    });
+    QObject::connect(&lock, &PamPasswordLock::refused, qApp, [](std::chrono::milliseconds delay) {
+        report({ChildMessage::Kind::Refused, delay.count(), 0});
     });
 
     SystemClock clock;
@@ -262,10 +283,10 @@ int runPictureProcess(const PictureOptions& options, const Settings& settings) {
     };
 
     guard::LineReader reader;
-    QSocketNotifier input(kGuardInputFd, QSocketNotifier::Read);
+    QSocketNotifier input(kPictureInputFd, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, qApp, [&] {
         char buffer[1024];
-        const ssize_t n = read(kGuardInputFd, buffer, sizeof buffer);
+        const ssize_t n = read(kPictureInputFd, buffer, sizeof buffer);
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) _exit(0);  // the guard is gone
         if (n < 0) return;
         reader.feed(std::string_view(buffer, static_cast<std::size_t>(n)));

@@ -2,6 +2,7 @@
 // what the lock must still hold afterwards.
 //   covered              every X screen's topmost window is a saver cover at the root's size
 //   grab-refused MS      within MS milliseconds a keyboard grab of ours is refused
+//   unmap-recovered MS   unmaps the cover(s); every screen is covered again within MS milliseconds
 //   unmap|destroy|reparent|lower|kill|send-destroyed
 //                        does that to the saver's cover window(s) (kill: XKillClient;
 //                        send-destroyed: a forged DestroyNotify)
@@ -59,7 +60,9 @@ void collect(Display* d, Window w, std::vector<Window>& all) {
     for (Window c : children(d, w)) collect(d, c, all);
 }
 
-int covered(Display* d) {
+// Empty when every screen's topmost window is a saver cover at the root's size; else what is wrong.
+std::string uncovered(Display* d) {
+    char text[160];
     for (int s = 0; s < ScreenCount(d); ++s) {
         const Window root = RootWindow(d, s);
         XWindowAttributes rootAttributes{};
@@ -73,20 +76,55 @@ int covered(Display* d) {
                 top = *it;
         }
         if (!top || !named(d, top)) {
-            std::printf("screen %d: the topmost window 0x%lx is not the saver's\n", s, top);
-            return 1;
+            std::snprintf(text, sizeof text,
+                          "screen %d: the topmost window 0x%lx is not the saver's", s, top);
+            return text;
         }
         XWindowAttributes a{};
         XGetWindowAttributes(d, top, &a);
         if (a.x != 0 || a.y != 0 || a.width != rootAttributes.width ||
             a.height != rootAttributes.height) {
-            std::printf("screen %d: the cover is %dx%d+%d+%d, the screen %dx%d\n", s, a.width,
-                        a.height, a.x, a.y, rootAttributes.width, rootAttributes.height);
-            return 1;
+            std::snprintf(text, sizeof text,
+                          "screen %d: the cover is %dx%d+%d+%d, the screen %dx%d", s, a.width,
+                          a.height, a.x, a.y, rootAttributes.width, rootAttributes.height);
+            return text;
         }
     }
-    std::printf("covered\n");
-    return 0;
+    return {};
+}
+
+int covered(Display* d) {
+    const std::string problem = uncovered(d);
+    std::printf("%s\n", problem.empty() ? "covered" : problem.c_str());
+    return problem.empty() ? 0 : 1;
+}
+
+// Unmaps the covers and watches, from the same connection, how soon the saver covers every
+// screen again.
+int unmapRecovered(Display* d, int milliseconds) {
+    const std::vector<Window> targets = covers(d);
+    if (targets.empty()) {
+        std::printf("no cover window found\n");
+        return 1;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (Window w : targets) XUnmapWindow(d, w);
+    XSync(d, False);
+    std::string problem;
+    for (;;) {
+        problem = uncovered(d);
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count();
+        if (problem.empty()) {
+            std::printf("covered again after %lld ms\n", static_cast<long long>(elapsed));
+            return elapsed <= milliseconds ? 0 : 1;
+        }
+        if (elapsed > milliseconds) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::printf("still uncovered after %d ms: %s\n", milliseconds, problem.c_str());
+    return 1;
 }
 
 int grabRefused(Display* d, int milliseconds) {
@@ -171,6 +209,7 @@ int run(Display* d, int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "covered") return covered(d);
     if (command == "grab-refused" && argc == 3) return grabRefused(d, std::atoi(argv[2]));
+    if (command == "unmap-recovered" && argc == 3) return unmapRecovered(d, std::atoi(argv[2]));
     if (command == "send-keys" && argc == 3) return sendKeys(d, argv[2]);
     if (command == "descendants") {
         const std::vector<Window> list = covers(d);

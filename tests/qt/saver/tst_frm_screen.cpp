@@ -245,30 +245,47 @@ void TestFrmScreen::pictureOptionsAreOnlyWhatTheGuardWrites_data() {
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<bool>("protectedRun");
     QTest::addColumn<bool>("openPrompt");
+    QTest::addColumn<int>("nextTryIn");
     const QStringList base{"--window=4194306", "--width=1280", "--height=800"};
-    QTest::newRow("unprotected") << (base + QStringList{"--protected=0"}) << true << false << false;
+    QTest::newRow("unprotected") << (base + QStringList{"--protected=0"}) << true << false << false
+                                 << 0;
     QTest::newRow("protected, prompt again")
         << (base + QStringList{"--protected=1", "--prompt", "--check-abandoned"}) << true << true
-        << true;
-    QTest::newRow("protection not said") << base << false << false << false;
+        << true << 0;
+    QTest::newRow("protection not said") << base << false << false << false << 0;
     QTest::newRow("protection neither 0 nor 1")
-        << (base + QStringList{"--protected=yes"}) << false << false << false;
+        << (base + QStringList{"--protected=yes"}) << false << false << false << 0;
     QTest::newRow("no window") << QStringList{"--width=1280", "--height=800", "--protected=0"}
-                               << false << false << false;
+                               << false << false << false << 0;
     QTest::newRow("window 0") << QStringList{"--window=0", "--width=1280", "--height=800",
                                              "--protected=0"}
-                              << false << false << false;
+                              << false << false << false << 0;
     QTest::newRow("negative width")
         << QStringList{"--window=5", "--width=-1280", "--height=800", "--protected=0"} << false
-        << false << false;
+        << false << false << 0;
     QTest::newRow("width past 16 bits")
         << QStringList{"--window=5", "--width=40000", "--height=800", "--protected=0"} << false
-        << false << false;
+        << false << false << 0;
     QTest::newRow("trailing text")
         << QStringList{"--window=5x", "--width=1280", "--height=800", "--protected=0"} << false
-        << false << false;
+        << false << false << 0;
+    QTest::newRow("a wait before the next try")
+        << (base +
+            QStringList{"--protected=1", "--prompt", "--check-abandoned", "--next-try-in=2500"})
+        << true << true << true << 2500;
+    QTest::newRow("the longest wait")
+        << (base + QStringList{"--protected=0", "--next-try-in=60000"}) << true << false << false
+        << 60000;
+    QTest::newRow("a wait longer than the guard keeps")
+        << (base + QStringList{"--protected=0", "--next-try-in=60001"}) << false << false << false
+        << 0;
+    QTest::newRow("a negative wait") << (base + QStringList{"--protected=0", "--next-try-in=-1"})
+                                     << false << false << false << 0;
+    QTest::newRow("a wait that is no number")
+        << (base + QStringList{"--protected=0", "--next-try-in=3s"}) << false << false << false
+        << 0;
     QTest::newRow("unknown option")
-        << (base + QStringList{"--protected=0", "--debug"}) << false << false << false;
+        << (base + QStringList{"--protected=0", "--debug"}) << false << false << false << 0;
 }
 
 void TestFrmScreen::pictureOptionsAreOnlyWhatTheGuardWrites() {
@@ -289,6 +306,8 @@ void TestFrmScreen::pictureOptionsAreOnlyWhatTheGuardWrites() {
     QCOMPARE(options->protectedRun, protectedRun);
     QCOMPARE(options->openPrompt, openPrompt);
     QCOMPARE(options->checkAbandoned, openPrompt);
+    QFETCH(int, nextTryIn);
+    QCOMPARE(static_cast<int>(options->nextTryIn.count()), nextTryIn);
 }
 
 QTEST_MAIN(TestFrmScreen)
