@@ -227,7 +227,10 @@ int runPictureProcess(const PictureOptions& options, const Settings& settings) {
             "The last password check took too long and was given up. Please try again."));
     // The guard keeps the run alive while a prompt is up or a check runs, and knows to bring the
     // prompt back if this process is lost.
-    QObject::connect(&lock, &PamPasswordLock::promptChanged, qApp, [](bool open) {
+    QObject::connect(&lock, &PamPasswordLock::promptChanged, qApp, [&keys](bool open) {
+        // A dead key pressed before a prompt closed (Esc, the idle timeout) must not change the
+        // first letter typed into the next one.
+        keys.resetCompose();
         report({ChildMessage::Kind::Prompt, open ? 1 : 0, 0});
     });
     QObject::connect(&lock, &PamPasswordLock::checkingChanged, qApp, [](bool checking) {
