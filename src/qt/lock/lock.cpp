@@ -36,6 +36,7 @@ bool PamPasswordLock::verifyPassword() {
     QPointer<PasswordPrompt> prompt = new PasswordPrompt(saver_, kPamService, currentUserName(),
                                                          nextTryAllowed_, promptIdleTimeout());
     connect(prompt, &PasswordPrompt::checkingChanged, this, &PamPasswordLock::checkingChanged);
+    connect(prompt, &PasswordPrompt::refused, this, &PamPasswordLock::refused);
     if (!notice_.isEmpty()) prompt->setNotice(std::exchange(notice_, QString()));
     const PasswordPrompt::Outcome outcome = prompt->exec();
     delete prompt.data();

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -47,9 +48,7 @@ class ScriptedDialogue final : public PamDialogue {
 
 PamResult authenticate(const std::string& service, const std::string& user,
                        const std::string& password) {
-    SecretBuffer typed;
-    EXPECT_TRUE(typed.append(password));
-    PasswordAnswer answer(typed);
+    ScriptedDialogue answer({password});
     PamTransaction transaction(service, user, answer);
     return transaction.authenticate();
 }
@@ -141,28 +140,58 @@ TEST(PamTransaction, LeavesThePasswordAloneWhenTheChangeFailsOrIsCancelled) {
 
 TEST(PamTransaction, PassesPamsMessagesOn) {
     PasswordDatabase passdb(testerLine(kRightPassword));
-    SecretBuffer typed;
-    ASSERT_TRUE(typed.append("wrong-horse"));
-    PasswordAnswer answer(typed);
-    PamTransaction transaction("vorel-chatty-test", kTester, answer);
+    ScriptedDialogue dialogue({"wrong-horse"});
+    PamTransaction transaction("vorel-chatty-test", kTester, dialogue);
     EXPECT_FALSE(transaction.authenticate().success);
-    EXPECT_EQ(answer.messages(), std::vector<std::string>{"Remember: Caps Lock is off."});
+    using Said = std::pair<PamMessageKind, std::string>;
+    EXPECT_EQ(dialogue.told,
+              (std::vector<Said>{{PamMessageKind::Info, "Remember: Caps Lock is off."}}));
 }
 
-TEST(PasswordAnswer, AnswersSecretPromptsOnlyAndKeepsMessages) {
-    SecretBuffer typed;
-    ASSERT_TRUE(typed.append("pw"));
-    PasswordAnswer answer(typed);
-    SecretBuffer reply;
-    EXPECT_TRUE(answer.ask(PamMessageKind::SecretPrompt, "Password: ", reply));
-    EXPECT_STREQ(reply.c_str(), "pw");
-    SecretBuffer visible;
-    EXPECT_FALSE(answer.ask(PamMessageKind::VisiblePrompt, "login: ", visible));
-    EXPECT_TRUE(visible.empty());
-    answer.tell(PamMessageKind::Info, "first");
-    answer.tell(PamMessageKind::Error, "");
-    answer.tell(PamMessageKind::Error, "second");
-    EXPECT_EQ(answer.messages(), (std::vector<std::string>{"first", "second"}));
+// The account stage of vorel-expired-test wants a new password until the change went through;
+// the change is offered in the same transaction, as an expired one (the fixture refuses others).
+TEST(PamTransaction, AnExpiredPasswordIsChangedInTheSameTransaction) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> answers;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"change", {kRightPassword, kRightPassword, "new-pass-1", "new-pass-1"}, true},
+        {"new passwords differ",
+         {kRightPassword, kRightPassword, "new-pass-1", "new-pass-2"},
+         false},
+        {"wrong old password", {kRightPassword, "wrong-horse", "new-pass-1", "new-pass-1"}, false},
+        {"cancelled at the old password", {kRightPassword}, false},
+    };
+    for (const Case& c : cases) {
+        const std::string before =
+            std::string(kTester) + ":" + kRightPassword + ":vorel-expired-test\n";
+        PasswordDatabase passdb(before);
+        test::TempDir state;
+        const auto stateFile = state.path() / "changed";
+        setenv("VOREL_PAM_FIXTURE_STATE", stateFile.c_str(), 1);
+        ScriptedDialogue dialogue(c.answers);
+        {
+            PamTransaction transaction("vorel-expired-test", kTester, dialogue);
+            const PamResult first = transaction.authenticate();
+            EXPECT_FALSE(first.success) << c.what;
+            EXPECT_TRUE(first.passwordExpired) << c.what;
+            const PamResult change = transaction.changeExpiredPassword();
+            EXPECT_EQ(change.success, c.changed) << c.what << ": " << change.statusText;
+            EXPECT_FALSE(change.passwordExpired) << c.what;
+        }
+        EXPECT_EQ(std::filesystem::exists(stateFile), c.changed) << c.what;
+        if (c.changed) {
+            EXPECT_EQ(passdb.contents(), std::string(kTester) + ":new-pass-1:vorel-expired-test\n");
+            // Changed, the password opens the account at once.
+            const PamResult after = authenticate("vorel-expired-test", kTester, "new-pass-1");
+            EXPECT_TRUE(after.success) << after.statusText;
+        } else {
+            EXPECT_EQ(passdb.contents(), before) << c.what;
+        }
+        unsetenv("VOREL_PAM_FIXTURE_STATE");
+    }
 }
 
 // The conversation callback itself, as PAM would call it, including calls PAM should never make.

@@ -121,7 +121,9 @@ TEST_F(PasswordPromptTest, RefusedAccountStaysLockedAndTriesStayASecondApart) {
         shown = p.message();
     });
     EXPECT_EQ(outcome, Outcome::Refused);
-    EXPECT_EQ(checking, (std::vector<bool>{true, false}));
+    // PAM works from the opening to its question, waits for the answer (not checking), then
+    // works again until it refuses; a password typed before the question does not change that.
+    EXPECT_EQ(checking, (std::vector<bool>{true, false, true, false}));
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_GT(heldFor, 900ms) << "a refusal without a PAM delay still holds the next try back";
 }
