@@ -32,15 +32,27 @@ std::string describe(pam_handle_t* handle, int status) {
 
 int pamConversation(int count, const pam_message** messages, pam_response** responses,
                     void* appdata) noexcept {
-    if (!responses) return PAM_CONV_ERR;
-    *responses = nullptr;
+    if (responses) *responses = nullptr;
     auto* state = static_cast<PamConversationState*>(appdata);
     if (count <= 0 || count > PAM_MAX_NUM_MSG || !messages || !state || !state->dialogue) {
         return PAM_CONV_ERR;
     }
-    auto* replies =
-        static_cast<pam_response*>(calloc(static_cast<size_t>(count), sizeof(pam_response)));
-    if (!replies) return PAM_BUF_ERR;
+    // Modules may send messages alone with no place for replies (pam_matrix does); a question
+    // without one cannot be answered, and nothing of such a call is shown.
+    if (!responses) {
+        for (int i = 0; i < count; ++i) {
+            if (!messages[i] || (messages[i]->msg_style != PAM_ERROR_MSG &&
+                                 messages[i]->msg_style != PAM_TEXT_INFO)) {
+                return PAM_CONV_ERR;
+            }
+        }
+    }
+    pam_response* replies = nullptr;
+    if (responses) {
+        replies =
+            static_cast<pam_response*>(calloc(static_cast<size_t>(count), sizeof(pam_response)));
+        if (!replies) return PAM_BUF_ERR;
+    }
 
     bool ok = true;
     try {
@@ -59,7 +71,7 @@ int pamConversation(int count, const pam_message** messages, pam_response** resp
                                           ? PamMessageKind::SecretPrompt
                                           : PamMessageKind::VisiblePrompt;
                     answer.clear();
-                    ok = state->dialogue->ask(kind, text, answer);
+                    ok = replies && state->dialogue->ask(kind, text, answer);
                     if (ok) {
                         replies[i].resp = strdup(answer.c_str());
                         ok = replies[i].resp != nullptr;
@@ -86,7 +98,7 @@ int pamConversation(int count, const pam_message** messages, pam_response** resp
         freeReplies(replies, count);
         return PAM_CONV_ERR;
     }
-    *responses = replies;
+    if (responses) *responses = replies;
     return PAM_SUCCESS;
 }
 

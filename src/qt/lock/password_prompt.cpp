@@ -139,7 +139,14 @@ void PasswordPrompt::showMessage() {
 }
 
 bool PasswordPrompt::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parent() && event->type() == QEvent::Resize) centre();
+    if (watched != parent()) return QFrame::eventFilter(watched, event);
+    if (event->type() == QEvent::Resize) centre();
+    // A key that reaches the saver window while the prompt is up was meant for the field.
+    if (event->type() == QEvent::KeyPress && isVisible() && !finished_) {
+        field_->setFocus(Qt::OtherFocusReason);
+        QApplication::sendEvent(field_, event);
+        return true;
+    }
     return QFrame::eventFilter(watched, event);
 }
 
@@ -238,6 +245,7 @@ void PasswordPrompt::showQuestion(const ConversationRelay::Question& question) {
     field_->setEchoing(visible);
     hint_->setText(visible ? tr("What you type is shown. Enter answers, Esc goes back.")
                            : tr("What you type is not shown. Enter answers, Esc goes back."));
+    emit questionAsked(question_->text(), visible);
     if (!typedAhead_.empty()) {
         const std::unique_ptr<SecretBuffer> kept = std::move(typedAhead_.front());
         typedAhead_.pop_front();

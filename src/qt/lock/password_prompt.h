@@ -69,6 +69,8 @@ class PasswordPrompt final : public QFrame {
     void checkingChanged(bool checking);
     // A try was refused; no next try is checked before `delay` has passed.
     void refused(std::chrono::milliseconds delay);
+    // PAM asked `question`; what is typed for it is shown or not.
+    void questionAsked(const QString& question, bool answerShown);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

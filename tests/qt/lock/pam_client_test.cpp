@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -165,15 +164,10 @@ TEST(PamTransaction, AnExpiredPasswordIsChangedInTheSameTransaction) {
         {"cancelled at the old password", {kRightPassword}, false},
     };
     for (const Case& c : cases) {
-        const std::string before =
-            std::string(kTester) + ":" + kRightPassword + ":vorel-expired-test\n";
-        PasswordDatabase passdb(before);
-        test::TempDir state;
-        const auto stateFile = state.path() / "changed";
-        setenv("VOREL_PAM_FIXTURE_STATE", stateFile.c_str(), 1);
+        test::ExpiredAccount account;
         ScriptedDialogue dialogue(c.answers);
         {
-            PamTransaction transaction("vorel-expired-test", kTester, dialogue);
+            PamTransaction transaction(account.kService, kTester, dialogue);
             const PamResult first = transaction.authenticate();
             EXPECT_FALSE(first.success) << c.what;
             EXPECT_TRUE(first.passwordExpired) << c.what;
@@ -181,16 +175,14 @@ TEST(PamTransaction, AnExpiredPasswordIsChangedInTheSameTransaction) {
             EXPECT_EQ(change.success, c.changed) << c.what << ": " << change.statusText;
             EXPECT_FALSE(change.passwordExpired) << c.what;
         }
-        EXPECT_EQ(std::filesystem::exists(stateFile), c.changed) << c.what;
+        EXPECT_EQ(account.changed(), c.changed) << c.what;
+        EXPECT_EQ(account.passdb(), account.line(c.changed ? "new-pass-1" : kRightPassword))
+            << c.what;
         if (c.changed) {
-            EXPECT_EQ(passdb.contents(), std::string(kTester) + ":new-pass-1:vorel-expired-test\n");
             // Changed, the password opens the account at once.
-            const PamResult after = authenticate("vorel-expired-test", kTester, "new-pass-1");
+            const PamResult after = authenticate(account.kService, kTester, "new-pass-1");
             EXPECT_TRUE(after.success) << after.statusText;
-        } else {
-            EXPECT_EQ(passdb.contents(), before) << c.what;
         }
-        unsetenv("VOREL_PAM_FIXTURE_STATE");
     }
 }
 
@@ -263,11 +255,20 @@ TEST_F(Conversation, RefusesCallsItCannotAnswer) {
     EXPECT_TRUE(dialogue.asked.empty()) << "nothing may be asked for a call that is refused";
 }
 
-TEST_F(Conversation, IsSafeWithoutAPlaceForReplies) {
+// Some modules send messages with no place for replies; a question needs one.
+TEST_F(Conversation, IsSafeWithoutAPlaceForRepliesAndStillPassesMessagesOn) {
     pam_message password = message(PAM_PROMPT_ECHO_OFF, "Password: ");
-    const pam_message* list[] = {&password};
-    EXPECT_EQ(pamConversation(1, list, nullptr, &state), PAM_CONV_ERR);
+    pam_message mismatch = message(PAM_ERROR_MSG, "Passwords do not match");
+    pam_message note = message(PAM_TEXT_INFO, "note");
+    const pam_message* question[] = {&note, &password};
+    EXPECT_EQ(pamConversation(2, question, nullptr, &state), PAM_CONV_ERR);
     EXPECT_TRUE(dialogue.asked.empty());
+    EXPECT_TRUE(dialogue.told.empty()) << "nothing of a call that is refused is shown";
+    const pam_message* said[] = {&mismatch, &note};
+    EXPECT_EQ(pamConversation(2, said, nullptr, &state), PAM_SUCCESS);
+    using Said = std::pair<PamMessageKind, std::string>;
+    EXPECT_EQ(dialogue.told, (std::vector<Said>{{PamMessageKind::Error, "Passwords do not match"},
+                                                {PamMessageKind::Info, "note"}}));
 }
 
 TEST_F(Conversation, FailsWholeAndFreesWhatItMadeOnAnyBadMessage) {
