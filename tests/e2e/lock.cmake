@@ -1,6 +1,6 @@
 # End-to-end tests of password protection and of attacks on the lock, one script a case in lock/
-# (displays :110 to :129 belong to them; see lock/common.sh). Each runs the real program under
-# pam_wrapper on its own Xvfb; they take turns on pam_wrapper.
+# (displays :110 to :129 and :150 to :159 belong to them; see lock/common.sh). Each runs the real
+# program under pam_wrapper on its own Xvfb; they take turns on pam_wrapper.
 include(${CMAKE_CURRENT_LIST_DIR}/lock/fixtures.cmake)
 if(VOREL_LOCK_TESTS AND TARGET vorel-screensaver)
   # Case and display; each case is lock/<case>.sh.
@@ -10,9 +10,12 @@ if(VOREL_LOCK_TESTS AND TARGET vorel-screensaver)
     picture_program_missing 119 setting_changed 120 mandatory_setting 121 picture_killed 122
     guard_signals 123 cover_attacked 124 synthetic_keys 125 break_grab 126 account_refused 127
     pam_hangs 128 two_screens_and_randr 129)
+  # PAM's whole conversation in the prompt, and keys that must not move its focus.
+  list(APPEND lock_cases one_time_code 150 expired_password 151 shift_tab 152)
   while(lock_cases)
     list(POP_FRONT lock_cases name display)
     vorel_e2e_test(lock ${name} ${display} ${name}.sh LABELS lock RESOURCE_LOCK pam_wrapper
-      ENVIRONMENT VOREL_LOCK_FIXTURES=${VOREL_LOCK_FIXTURES} VOREL_PAM_PRELOAD=${VOREL_PAM_PRELOAD})
+      ENVIRONMENT VOREL_LOCK_FIXTURES=${VOREL_LOCK_FIXTURES} VOREL_PAM_PRELOAD=${VOREL_PAM_PRELOAD}
+        VOREL_TEST_OTP=${VOREL_TEST_OTP})
   endwhile()
 endif()
