@@ -196,6 +196,8 @@ bool PasswordPrompt::refuseInputUntilAllowed() {
 // The transaction starts as the prompt opens, so that PAM's first question is shown in its own
 // words; what is typed before it arrives is kept for it.
 void PasswordPrompt::startConversation() {
+    // One transaction a prompt: a refusal closes it.
+    if (relay_) return;
     relay_ = std::make_unique<ConversationRelay>([this] {
         QMetaObject::invokeMethod(
             this, [this] { conversationChanged(); }, Qt::QueuedConnection);
