@@ -1,6 +1,6 @@
 # End-to-end tests of password protection and of attacks on the lock, one script a case in lock/
-# (displays :110 to :129 and :140 to :149 belong to them; see lock/common.sh). Each runs the real
-# program under pam_wrapper on its own Xvfb; they take turns on pam_wrapper. Status 77: skipped.
+# (displays :110 to :159 belong to them; see lock/common.sh). Each runs the real program under
+# pam_wrapper on its own Xvfb; they take turns on pam_wrapper. Status 77: skipped.
 include(${CMAKE_CURRENT_LIST_DIR}/lock/fixtures.cmake)
 if(VOREL_LOCK_TESTS AND TARGET vorel-screensaver)
   # Case and display; each case is lock/<case>.sh.
@@ -9,15 +9,22 @@ if(VOREL_LOCK_TESTS AND TARGET vorel-screensaver)
     esc_and_timeout 114 grab_busy 115 change_password 116 password_never_printed 117
     picture_program_missing 119 setting_changed 120 mandatory_setting 121 picture_killed 122
     guard_signals 123 cover_attacked 124 synthetic_keys 125 break_grab 126 account_refused 127
-    pam_hangs 128 two_screens_and_randr 129 two_layouts 130 layout_changed_while_locked 131
-    dead_keys 132 compose_key 133 which_run 134 picture_unreadable 140 fail_delay_kept 141
-    flooding_picture 142 crash_after_ready 143)
+    pam_hangs 128 two_screens_and_randr 129)
+  # Keys typed as people type them: layouts, dead keys, Compose; and what --which-run tells.
+  list(APPEND lock_cases two_layouts 130 layout_changed_while_locked 131 dead_keys 132
+    compose_key 133 which_run 134)
+  # Attacks on the picture process: read at its start, killed to skip the fail delay, flooding
+  # its pipe, dying right after it is ready.
+  list(APPEND lock_cases picture_unreadable 140 fail_delay_kept 141 flooding_picture 142
+    crash_after_ready 143)
+  # PAM's whole conversation in the prompt, and keys that must not move its focus.
+  list(APPEND lock_cases one_time_code 150 expired_password 151 shift_tab 152)
   while(lock_cases)
     list(POP_FRONT lock_cases name display)
     vorel_e2e_test(lock ${name} ${display} ${name}.sh LABELS lock RESOURCE_LOCK pam_wrapper
       SKIP_RETURN_CODE 77
       ENVIRONMENT VOREL_LOCK_FIXTURES=${VOREL_LOCK_FIXTURES} VOREL_PAM_PRELOAD=${VOREL_PAM_PRELOAD}
-      VOREL_BUILD_DIR=${CMAKE_BINARY_DIR})
+      VOREL_BUILD_DIR=${CMAKE_BINARY_DIR} VOREL_TEST_OTP=${VOREL_TEST_OTP})
   endwhile()
 endif()
 if(TEST e2e_lock_fail_delay_kept)

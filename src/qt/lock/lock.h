@@ -32,9 +32,9 @@ class PamPasswordLock final : public QObject, public PasswordLock {
 
   signals:
     void promptChanged(bool open);
-    // True when a check with PAM starts, false when it has answered.
+    // True while PAM works, false while it waits for the user or has answered.
     void checkingChanged(bool checking);
-    // A check was refused; the next waits this long.
+    // A try was refused; no next try is checked before `delay` has passed.
     void refused(std::chrono::milliseconds delay);
 
   private:

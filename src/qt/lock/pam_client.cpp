@@ -32,15 +32,27 @@ std::string describe(pam_handle_t* handle, int status) {
 
 int pamConversation(int count, const pam_message** messages, pam_response** responses,
                     void* appdata) noexcept {
-    if (!responses) return PAM_CONV_ERR;
-    *responses = nullptr;
+    if (responses) *responses = nullptr;
     auto* state = static_cast<PamConversationState*>(appdata);
     if (count <= 0 || count > PAM_MAX_NUM_MSG || !messages || !state || !state->dialogue) {
         return PAM_CONV_ERR;
     }
-    auto* replies =
-        static_cast<pam_response*>(calloc(static_cast<size_t>(count), sizeof(pam_response)));
-    if (!replies) return PAM_BUF_ERR;
+    // Modules may send messages alone with no place for replies (pam_matrix does); a question
+    // without one cannot be answered, and nothing of such a call is shown.
+    if (!responses) {
+        for (int i = 0; i < count; ++i) {
+            if (!messages[i] || (messages[i]->msg_style != PAM_ERROR_MSG &&
+                                 messages[i]->msg_style != PAM_TEXT_INFO)) {
+                return PAM_CONV_ERR;
+            }
+        }
+    }
+    pam_response* replies = nullptr;
+    if (responses) {
+        replies =
+            static_cast<pam_response*>(calloc(static_cast<size_t>(count), sizeof(pam_response)));
+        if (!replies) return PAM_BUF_ERR;
+    }
 
     bool ok = true;
     try {
@@ -59,7 +71,7 @@ int pamConversation(int count, const pam_message** messages, pam_response** resp
                                           ? PamMessageKind::SecretPrompt
                                           : PamMessageKind::VisiblePrompt;
                     answer.clear();
-                    ok = state->dialogue->ask(kind, text, answer);
+                    ok = replies && state->dialogue->ask(kind, text, answer);
                     if (ok) {
                         replies[i].resp = strdup(answer.c_str());
                         ok = replies[i].resp != nullptr;
@@ -86,7 +98,7 @@ int pamConversation(int count, const pam_message** messages, pam_response** resp
         freeReplies(replies, count);
         return PAM_CONV_ERR;
     }
-    *responses = replies;
+    if (responses) *responses = replies;
     return PAM_SUCCESS;
 }
 
@@ -129,50 +141,45 @@ PamTransaction::~PamTransaction() {
     if (state_->handle) pam_end(state_->handle, state_->lastStatus);
 }
 
-PamResult PamTransaction::authenticate() {
+template <typename Call>
+PamResult PamTransaction::run(Call call) {
     PamResult result;
     if (!state_->handle) {
         result.statusText = describe(nullptr, state_->startStatus);
         return result;
     }
     state_->conversation.failDelayMicroseconds = 0;
-    int status = pam_authenticate(state_->handle, 0);
-    // The right password of an account that is expired, locked or outside its hours opens
-    // nothing: the account stage decides too, and PAM's own words say why.
-    if (status == PAM_SUCCESS) status = pam_acct_mgmt(state_->handle, 0);
+    const int status = call(state_->handle);
     state_->lastStatus = status;
-    if (status == PAM_SUCCESS) {
-        // Lets Kerberos-like modules renew tickets; the unlock does not depend on it.
-        pam_setcred(state_->handle, PAM_REFRESH_CRED);
-    }
     result.success = status == PAM_SUCCESS;
+    result.passwordExpired = status == PAM_NEW_AUTHTOK_REQD;
     result.statusText = describe(state_->handle, status);
     result.failDelay = std::chrono::microseconds(state_->conversation.failDelayMicroseconds);
     return result;
+}
+
+PamResult PamTransaction::authenticate() {
+    return run([](pam_handle_t* handle) {
+        int status = pam_authenticate(handle, 0);
+        // The right password of an account that is expired, locked or outside its hours opens
+        // nothing: the account stage decides too, and PAM's own words say why.
+        if (status == PAM_SUCCESS) status = pam_acct_mgmt(handle, 0);
+        // Lets Kerberos-like modules renew tickets; the unlock does not depend on it.
+        if (status == PAM_SUCCESS) pam_setcred(handle, PAM_REFRESH_CRED);
+        return status;
+    });
 }
 
 PamResult PamTransaction::changePassword() {
-    PamResult result;
-    if (!state_->handle) {
-        result.statusText = describe(nullptr, state_->startStatus);
-        return result;
-    }
-    state_->conversation.failDelayMicroseconds = 0;
-    const int status = pam_chauthtok(state_->handle, 0);
-    state_->lastStatus = status;
-    result.success = status == PAM_SUCCESS;
-    result.statusText = describe(state_->handle, status);
-    result.failDelay = std::chrono::microseconds(state_->conversation.failDelayMicroseconds);
-    return result;
+    return run([](pam_handle_t* handle) { return pam_chauthtok(handle, 0); });
 }
 
-bool PasswordAnswer::ask(PamMessageKind kind, std::string_view, SecretBuffer& answer) {
-    if (kind != PamMessageKind::SecretPrompt) return false;
-    return answer.append(std::string_view(password_.c_str(), password_.size()));
-}
-
-void PasswordAnswer::tell(PamMessageKind, std::string_view text) {
-    if (!text.empty()) messages_.emplace_back(text);
+PamResult PamTransaction::changeExpiredPassword() {
+    return run([](pam_handle_t* handle) {
+        const int status = pam_chauthtok(handle, PAM_CHANGE_EXPIRED_AUTHTOK);
+        if (status == PAM_SUCCESS) pam_setcred(handle, PAM_REFRESH_CRED);
+        return status;
+    });
 }
 
 std::string currentUserName() {

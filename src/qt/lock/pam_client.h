@@ -26,6 +26,8 @@ class PamDialogue {
 
 struct PamResult {
     bool success = false;
+    // The account stage accepted the user only with a new password (PAM_NEW_AUTHTOK_REQD).
+    bool passwordExpired = false;
     // PAM's own words for the status, for showing to the user.
     std::string statusText;
     // The wait PAM asked for after a failure; the caller honours it (PAM no longer sleeps).
@@ -41,28 +43,22 @@ class PamTransaction final {
     PamTransaction& operator=(const PamTransaction&) = delete;
 
     // pam_authenticate, then pam_acct_mgmt; on success a refresh of the credentials (whose
-    // outcome does not matter).
+    // outcome does not matter). An expired password is a failure with passwordExpired set; the
+    // same transaction can then change it.
     PamResult authenticate();
-    // pam_chauthtok.
+    // pam_chauthtok, as "/a" asks for it.
     PamResult changePassword();
+    // pam_chauthtok of the password that the account stage found expired; when it succeeds the
+    // user is in, and the credentials are refreshed as after authenticate().
+    PamResult changeExpiredPassword();
 
   private:
+    // One PAM call (a callable taking the handle), with the fail delay handed over.
+    template <typename Call>
+    PamResult run(Call call);
+
     struct State;
     std::unique_ptr<State> state_;
-};
-
-// Answers every secret prompt with one password, refuses anything that wants a visible answer,
-// and keeps PAM's messages.
-class PasswordAnswer final : public PamDialogue {
-  public:
-    explicit PasswordAnswer(const SecretBuffer& password) : password_(password) {}
-    bool ask(PamMessageKind kind, std::string_view prompt, SecretBuffer& answer) override;
-    void tell(PamMessageKind kind, std::string_view text) override;
-    const std::vector<std::string>& messages() const { return messages_; }
-
-  private:
-    const SecretBuffer& password_;
-    std::vector<std::string> messages_;
 };
 
 // The login name of the user who runs the program; empty when the system does not know it.

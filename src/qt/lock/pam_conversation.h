@@ -12,7 +12,8 @@ struct PamConversationState {
 };
 
 // PAM's conversation callback; appdata is a PamConversationState. On any failure every reply
-// made so far is wiped and freed and *responses is left null.
+// made so far is wiped and freed and *responses is left null. Without `responses` only
+// messages are passed on; a question fails the call.
 int pamConversation(int count, const pam_message** messages, pam_response** responses,
                     void* appdata) noexcept;
 

@@ -28,6 +28,8 @@ PasswordChangeDialog::PasswordChangeDialog(std::string service, std::string user
     layout->addWidget(transcript_);
     question_ = new QLabel(this);
     question_->setObjectName("pamQuestion");
+    // PAM's words as they are: markup in a question is text.
+    question_->setTextFormat(Qt::PlainText);
     question_->setWordWrap(true);
     layout->addWidget(question_);
     secretField_ = new SecretField(this);

@@ -1,13 +1,32 @@
 #include "qt/lock/password_prompt.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "qt/lock/secret_field.h"
 
 namespace vorel::qt {
+
+namespace {
+
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// PAM's words are shown as they are: markup in them is text, never formatting or links.
+QLabel* plainLabel(QWidget* parent, const QString& text = {}) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setText(text);
+    return label;
+}
+
+}  // namespace
 
 PasswordPrompt::PasswordPrompt(QWidget* saver, std::string service, std::string user,
                                std::chrono::steady_clock::time_point& nextTryAllowed,
@@ -41,31 +60,32 @@ PasswordPrompt::PasswordPrompt(QWidget* saver, std::string service, std::string 
     title->setFont(bold);
     layout->addWidget(title);
     layout->addWidget(new QLabel(tr("User: %1").arg(QString::fromStdString(user_)), this));
-    auto* label = new QLabel(tr("&Password:"), this);
+    // Until PAM asks its first question, the one nearly every stack asks first.
+    question_ = plainLabel(this, tr("Password:"));
+    question_->setObjectName("pamQuestion");
+    layout->addWidget(question_);
     field_ = new SecretField(this);
-    label->setBuddy(field_);
-    layout->addWidget(label);
     layout->addWidget(field_);
-    auto* hint = new QLabel(tr("What you type is not shown. Enter unlocks, Esc goes back."), this);
-    hint->setWordWrap(true);
-    layout->addWidget(hint);
-    message_ = new QLabel(this);
+    hint_ = plainLabel(this, tr("What you type is not shown. Enter answers, Esc goes back."));
+    layout->addWidget(hint_);
+    message_ = plainLabel(this);
     message_->setObjectName("pamMessage");
-    message_->setWordWrap(true);
     message_->setMinimumHeight(fontMetrics().height() * 2);
     layout->addWidget(message_);
     setFixedWidth(qMax(420, sizeHint().width()));
 
     idleTimer_.setSingleShot(true);
     idleTimer_.setInterval(idleTimeout_);
-    connect(&idleTimer_, &QTimer::timeout, this, [this] { finish(Outcome::TimedOut); });
+    connect(&idleTimer_, &QTimer::timeout, this, [this] { requestClose(Outcome::TimedOut); });
     // Coarse timers may fire a little early; the fail delay is a lower bound, so these are not.
     waitTimer_.setSingleShot(true);
     waitTimer_.setTimerType(Qt::PreciseTimer);
     connect(&waitTimer_, &QTimer::timeout, this, [this] {
         if (refuseInputUntilAllowed()) return;
         field_->setAcceptingInput(true);
-        setMessage({});
+        status_.clear();
+        showMessage();
+        startConversation();
     });
     refusalTimer_.setSingleShot(true);
     refusalTimer_.setTimerType(Qt::PreciseTimer);
@@ -79,40 +99,66 @@ PasswordPrompt::PasswordPrompt(QWidget* saver, std::string service, std::string 
         finish(Outcome::Refused);
     });
 
+    // A key postpones the idle timeout; it does not start one while the user waits for PAM.
     connect(field_, &SecretField::activity, this, [this] {
-        if (!checking_ && !refusalTimer_.isActive()) idleTimer_.start();
+        if (idleTimer_.isActive()) idleTimer_.start();
     });
     connect(field_, &SecretField::submitted, this, &PasswordPrompt::submit);
-    connect(field_, &SecretField::cancelled, this, [this] {
-        // A running check cannot be taken back; its answer decides.
-        if (checking_) return;
-        finish(refusalTimer_.isActive() ? Outcome::Refused : Outcome::Cancelled);
+    connect(field_, &SecretField::cancelled, this, [this] { requestClose(Outcome::Cancelled); });
+    // No key, and no other widget, takes the typing away from the field while the prompt is up.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!finished_ && isVisible() && now != field_) field_->setFocus(Qt::OtherFocusReason);
     });
     if (saver) saver->installEventFilter(this);
     hide();
 }
 
 PasswordPrompt::~PasswordPrompt() {
+    if (relay_) relay_->close();
     if (worker_.joinable()) worker_.join();
-    field_->secret().clear();
+    wipeAnswers();
     if (loop_) loop_->quit();
 }
 
 QString PasswordPrompt::message() const { return message_->text(); }
 
-void PasswordPrompt::setNotice(const QString& text) { setMessage(text); }
+QString PasswordPrompt::question() const { return question_->text(); }
 
-void PasswordPrompt::setMessage(const QString& text) { message_->setText(text); }
+void PasswordPrompt::setNotice(const QString& text) {
+    notice_ = text;
+    showMessage();
+}
+
+void PasswordPrompt::showMessage() {
+    QStringList lines;
+    if (!notice_.isEmpty()) lines << notice_;
+    lines << pamMessages_;
+    if (!status_.isEmpty()) lines << status_;
+    message_->setText(lines.join('\n'));
+    centre();
+}
 
 bool PasswordPrompt::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parent() && event->type() == QEvent::Resize) centre();
+    if (watched != parent()) return QFrame::eventFilter(watched, event);
+    if (event->type() == QEvent::Resize) centre();
+    // A key that reaches the saver window while the prompt is up was meant for the field.
+    if (event->type() == QEvent::KeyPress && isVisible() && !finished_) {
+        field_->setFocus(Qt::OtherFocusReason);
+        QApplication::sendEvent(field_, event);
+        return true;
+    }
     return QFrame::eventFilter(watched, event);
 }
 
+// The panel is as tall as its wrapped lines need, so a message of several lines is shown whole.
 void PasswordPrompt::centre() {
-    adjustSize();
+    QLayout* panel = layout();
+    panel->activate();
+    const int height = panel->hasHeightForWidth() ? panel->totalHeightForWidth(width())
+                                                  : panel->totalSizeHint().height();
+    resize(width(), std::max(height, minimumHeight()));
     if (auto* saver = parentWidget()) {
-        move((saver->width() - width()) / 2, (saver->height() - height()) / 2);
+        move((saver->width() - width()) / 2, (saver->height() - this->height()) / 2);
     }
 }
 
@@ -121,7 +167,7 @@ PasswordPrompt::Outcome PasswordPrompt::exec() {
     show();
     raise();
     field_->setFocus(Qt::OtherFocusReason);
-    refuseInputUntilAllowed();
+    if (!refuseInputUntilAllowed()) startConversation();
     idleTimer_.start();
 
     QPointer<PasswordPrompt> alive(this);
@@ -130,11 +176,9 @@ PasswordPrompt::Outcome PasswordPrompt::exec() {
     if (!finished_) loop.exec();
     if (!alive) return Outcome::Cancelled;
     loop_ = nullptr;
-    // Left early by the application while PAM still reads the buffer: let it finish first.
-    if (worker_.joinable()) worker_.join();
-    checking_ = false;
+    endConversation();
     hide();
-    field_->secret().clear();
+    wipeAnswers();
     // Quit by the application while waiting: nothing was accepted.
     return finished_ ? outcome_ : Outcome::Cancelled;
 }
@@ -143,51 +187,163 @@ bool PasswordPrompt::refuseInputUntilAllowed() {
     const auto now = std::chrono::steady_clock::now();
     if (now >= nextTryAllowed_) return false;
     field_->setAcceptingInput(false);
-    setMessage(tr("Please wait a moment before the next try."));
+    status_ = tr("Please wait a moment before the next try.");
+    showMessage();
     waitTimer_.start(std::chrono::ceil<std::chrono::milliseconds>(nextTryAllowed_ - now));
     return true;
 }
 
-void PasswordPrompt::submit() {
-    if (checking_ || finished_ || !field_->isAcceptingInput()) return;
-    if (std::chrono::steady_clock::now() < nextTryAllowed_) {
-        refuseInputUntilAllowed();
-        return;
-    }
-    checking_ = true;
-    emit checkingChanged(true);
-    idleTimer_.stop();
-    field_->setAcceptingInput(false);
-    setMessage(tr("Checking…"));
-    // The worker reads the field's buffer; nothing on this thread touches it until the join.
+// The transaction starts as the prompt opens, so that PAM's first question is shown in its own
+// words; what is typed before it arrives is kept for it.
+void PasswordPrompt::startConversation() {
+    // One transaction a prompt: a refusal closes it.
+    if (relay_) return;
+    relay_ = std::make_unique<ConversationRelay>([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { conversationChanged(); }, Qt::QueuedConnection);
+    });
+    setChecking(true);
     worker_ = std::thread([this] {
-        PasswordAnswer answer(field_->secret());
-        PamTransaction transaction(service_, user_, answer);
-        result_ = transaction.authenticate();
-        pamMessages_ = answer.messages();
+        PamTransaction transaction(service_, user_, *relay_);
+        PamResult result = transaction.authenticate();
+        // The user proved who they are; an expired password is changed in the same
+        // transaction, as a login would, instead of locking them out.
+        if (result.passwordExpired && !relay_->isClosed()) {
+            QMetaObject::invokeMethod(
+                this, [this] { passwordExpired(); }, Qt::QueuedConnection);
+            result = transaction.changeExpiredPassword();
+        }
+        result_ = std::move(result);
         QMetaObject::invokeMethod(
             this, [this] { checkDone(); }, Qt::QueuedConnection);
     });
 }
 
+void PasswordPrompt::conversationChanged() {
+    if (finished_ || !relay_) return;
+    const auto messages = relay_->takeMessages();
+    for (const ConversationRelay::Message& said : messages) pamMessages_ << fromUtf8(said.text);
+    if (!messages.empty()) showMessage();
+    const auto asking = relay_->question();
+    if (asking && asked_ != asking->number) showQuestion(*asking);
+}
+
+void PasswordPrompt::passwordExpired() {
+    if (finished_) return;
+    pamMessages_ << tr("Your password has expired and must be changed now.");
+    showMessage();
+}
+
+void PasswordPrompt::showQuestion(const ConversationRelay::Question& question) {
+    asked_ = question.number;
+    setChecking(false);
+    if (closeWanted_) {
+        finish(*closeWanted_);
+        return;
+    }
+    const bool visible = question.kind == PamMessageKind::VisiblePrompt;
+    question_->setText(fromUtf8(question.text));
+    field_->setAccessibleName(question_->text());
+    field_->setEchoing(visible);
+    hint_->setText(visible ? tr("What you type is shown. Enter answers, Esc goes back.")
+                           : tr("What you type is not shown. Enter answers, Esc goes back."));
+    emit questionAsked(question_->text(), visible);
+    if (!typedAhead_.empty()) {
+        const std::unique_ptr<SecretBuffer> kept = std::move(typedAhead_.front());
+        typedAhead_.pop_front();
+        answer(*kept);
+        return;
+    }
+    status_.clear();
+    showMessage();
+    idleTimer_.start();
+}
+
+void PasswordPrompt::submit() {
+    if (finished_ || refusalTimer_.isActive() || !field_->isAcceptingInput()) return;
+    notice_.clear();
+    if (asked_) {
+        answer(field_->secret());
+        field_->clear();
+        return;
+    }
+    // PAM is still working: the answer waits for its next question.
+    if (!relay_ || typedAhead_.size() >= kMaxTypedAhead) return;
+    auto kept = std::make_unique<SecretBuffer>();
+    const SecretBuffer& typed = field_->secret();
+    kept->append(std::string_view(typed.c_str(), typed.size()));
+    field_->clear();
+    typedAhead_.push_back(std::move(kept));
+    idleTimer_.stop();
+    status_ = tr("Checking…");
+    showMessage();
+}
+
+void PasswordPrompt::answer(SecretBuffer& typed) {
+    const bool taken = relay_->answer(*asked_, typed);
+    typed.clear();
+    if (!taken) return;
+    asked_.reset();
+    answeredAny_ = true;
+    field_->setEchoing(false);
+    idleTimer_.stop();
+    status_ = tr("Checking…");
+    showMessage();
+    setChecking(true);
+}
+
+void PasswordPrompt::requestClose(Outcome outcome) {
+    if (finished_) return;
+    if (refusalTimer_.isActive()) {
+        finish(Outcome::Refused);
+        return;
+    }
+    // PAM cannot be interrupted while it works; it is told at its next question, and an answer
+    // it gives first decides.
+    if (checking_) {
+        if (!closeWanted_) closeWanted_ = outcome;
+        return;
+    }
+    finish(outcome);
+}
+
 void PasswordPrompt::checkDone() {
+    // After the end, exec() has joined the worker and decided.
+    if (finished_) return;
     if (worker_.joinable()) worker_.join();
-    checking_ = false;
-    emit checkingChanged(false);
-    field_->secret().clear();
+    asked_.reset();
+    setChecking(false);
+    wipeAnswers();
     if (result_.success) {
         finish(Outcome::Accepted);
         return;
     }
-    const auto delay =
-        std::max(std::chrono::ceil<std::chrono::milliseconds>(result_.failDelay), kLeastRetryDelay);
-    nextTryAllowed_ = std::chrono::steady_clock::now() + delay;
-    emit refused(delay);
-    QStringList lines;
-    for (const std::string& line : pamMessages_) lines << QString::fromStdString(line);
-    if (lines.isEmpty()) lines << QString::fromStdString(result_.statusText);
-    setMessage(lines.join('\n'));
+    idleTimer_.stop();
+    const std::chrono::milliseconds delay = holdNextTry(result_);
+    status_ = QString::fromStdString(result_.statusText);
+    showMessage();
+    field_->setAcceptingInput(false);
     refusalTimer_.start(std::max(delay, kRefusalShown));
+}
+
+void PasswordPrompt::endConversation() {
+    if (relay_) relay_->close();
+    if (worker_.joinable()) worker_.join();
+    asked_.reset();
+    setChecking(false);
+    // Going back after answering is a try like any other: guessing at the first question and
+    // leaving at the second must not be faster than guessing.
+    if (answeredAny_ && !result_.success && !nextTryHeld_) holdNextTry(result_);
+}
+
+// The one place where a refusal sets when the next try may be checked.
+std::chrono::milliseconds PasswordPrompt::holdNextTry(const PamResult& result) {
+    const auto delay =
+        std::max(std::chrono::ceil<std::chrono::milliseconds>(result.failDelay), kLeastRetryDelay);
+    nextTryAllowed_ = std::chrono::steady_clock::now() + delay;
+    nextTryHeld_ = true;
+    emit refused(delay);
+    return delay;
 }
 
 void PasswordPrompt::finish(Outcome outcome) {
@@ -197,8 +353,22 @@ void PasswordPrompt::finish(Outcome outcome) {
     idleTimer_.stop();
     waitTimer_.stop();
     refusalTimer_.stop();
-    if (!checking_) field_->secret().clear();
+    // A question still waiting is refused: PAM ends its conversation with an error.
+    if (relay_) relay_->close();
+    wipeAnswers();
     if (loop_) loop_->quit();
+}
+
+void PasswordPrompt::setChecking(bool checking) {
+    if (checking_ == checking) return;
+    checking_ = checking;
+    emit checkingChanged(checking);
+}
+
+void PasswordPrompt::wipeAnswers() {
+    field_->clear();
+    for (const auto& kept : typedAhead_) kept->clear();
+    typedAhead_.clear();
 }
 
 }  // namespace vorel::qt

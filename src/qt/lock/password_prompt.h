@@ -1,15 +1,22 @@
 #pragma once
 // The password prompt shown over the saver on ending: a child panel of the saver window (which
 // holds the keyboard grab, so a window of its own would get no keys), run in a local event loop
-// so the saver keeps ticking behind it. PAM runs on a worker thread for the same reason.
+// so the saver keeps ticking behind it. PAM runs on a worker thread for the same reason, and its
+// whole conversation goes through the panel: each question PAM asks, in PAM's words, answered
+// by what is typed into the one field; each message PAM sends, as plain text.
 #include <QFrame>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
+#include "qt/lock/conversation_relay.h"
 #include "qt/lock/pam_client.h"
 
 class QEventLoop;
@@ -31,6 +38,8 @@ class PasswordPrompt final : public QFrame {
     // The least time between two tries, whatever delay PAM asks for: guessing stays slow even
     // with modules that set none.
     static constexpr std::chrono::milliseconds kLeastRetryDelay{1000};
+    // Answers typed (and entered) before PAM has asked for them, kept until it does.
+    static constexpr std::size_t kMaxTypedAhead = 4;
 
     // PAM's fail delay outlives a prompt: no password is checked before nextTryAllowed, whichever
     // prompt it is typed into, so the moment is kept by the owner of the prompts and shared.
@@ -39,39 +48,68 @@ class PasswordPrompt final : public QFrame {
                    std::chrono::milliseconds idleTimeout = kDefaultIdleTimeout);
     ~PasswordPrompt() override;
 
-    // Shows the panel centred over the saver and waits for the answer.
+    // Shows the panel centred over the saver, starts PAM's conversation (once the fail delay is
+    // over) and waits for the outcome.
     Outcome exec();
 
     SecretField* field() const { return field_; }
+    // PAM's messages of this try and the prompt's own word on how it stands, one per line.
     QString message() const;
+    // The text above the field: PAM's question once it has asked one.
+    QString question() const;
+    // A question of PAM's waits for the user's answer.
+    bool isAsking() const { return asked_.has_value(); }
+    // PAM is working (not waiting for the user).
     bool isChecking() const { return checking_; }
-    // A line shown when the prompt opens, until the first key.
+    // A line shown when the prompt opens, until the first answer.
     void setNotice(const QString& text);
 
   signals:
-    // A check with PAM has started (true) or answered (false).
+    // PAM has started working (true) or waits for the user or is done (false).
     void checkingChanged(bool checking);
-    // A check was refused; the next waits this long.
+    // A try was refused; no next try is checked before `delay` has passed.
     void refused(std::chrono::milliseconds delay);
+    // PAM asked `question`; what is typed for it is shown or not.
+    void questionAsked(const QString& question, bool answerShown);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void startConversation();
+    // Something new from PAM's thread: a question or messages.
+    void conversationChanged();
+    void passwordExpired();
+    void showQuestion(const ConversationRelay::Question& question);
+    void answer(SecretBuffer& typed);
     void submit();
+    // Esc or the idle timeout: at once while the user has the turn, else when PAM gives it back.
+    void requestClose(Outcome outcome);
     void checkDone();
+    // Ends the worker (failing a conversation still waiting for the user); a try in which the
+    // user had answered and that was not accepted counts as refused.
+    void endConversation();
+    std::chrono::milliseconds holdNextTry(const PamResult& result);
     void finish(Outcome outcome);
     // True (and input refused until then) while the fail delay lasts.
     bool refuseInputUntilAllowed();
+    void setChecking(bool checking);
+    void wipeAnswers();
     void centre();
-    void setMessage(const QString& text);
+    void showMessage();
 
     std::string service_;
     std::string user_;
     std::chrono::steady_clock::time_point& nextTryAllowed_;
     std::chrono::milliseconds idleTimeout_;
+    QLabel* question_ = nullptr;
     SecretField* field_ = nullptr;
+    QLabel* hint_ = nullptr;
     QLabel* message_ = nullptr;
+    QString notice_;
+    QStringList pamMessages_;
+    // How the try stands, in the prompt's own words (checking, refused, wait).
+    QString status_;
     QTimer idleTimer_;
     QTimer waitTimer_;
     QTimer refusalTimer_;
@@ -79,10 +117,16 @@ class PasswordPrompt final : public QFrame {
     Outcome outcome_ = Outcome::Cancelled;
     bool finished_ = false;
     bool checking_ = false;
+    // The user has answered a question of this try: ending it unaccepted counts as a refusal.
+    bool answeredAny_ = false;
+    bool nextTryHeld_ = false;
+    std::optional<Outcome> closeWanted_;
+    std::optional<std::uint64_t> asked_;
+    std::deque<std::unique_ptr<SecretBuffer>> typedAhead_;
+    std::unique_ptr<ConversationRelay> relay_;
     // Written by the worker, read on the UI thread only after join().
     std::thread worker_;
     PamResult result_;
-    std::vector<std::string> pamMessages_;
 };
 
 }  // namespace vorel::qt

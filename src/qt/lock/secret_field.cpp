@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <algorithm>
 
 namespace vorel::qt {
 
@@ -19,6 +20,26 @@ void SecretField::setAcceptingInput(bool accepting) {
     accepting_ = accepting;
     update();
 }
+
+void SecretField::clear() {
+    secret_.clear();
+    shownFrom_ = 0;
+    update();
+}
+
+void SecretField::setEchoing(bool echoing) {
+    if (echoing && !echoing_) shownFrom_ = secret_.size();
+    echoing_ = echoing;
+    update();
+}
+
+QString SecretField::shownText() const {
+    if (!echoing_ || secret_.size() <= shownFrom_) return {};
+    return QString::fromUtf8(secret_.c_str() + shownFrom_,
+                             static_cast<qsizetype>(secret_.size() - shownFrom_));
+}
+
+bool SecretField::focusNextPrevChild(bool) { return false; }
 
 QSize SecretField::sizeHint() const {
     const int height = fontMetrics().height() + 10;
@@ -42,7 +63,11 @@ void SecretField::keyPressEvent(QKeyEvent* event) {
             if (accepting_) emit submitted();
             return;
         case Qt::Key_Backspace:
-            if (accepting_) secret_.removeLastCharacter();
+            if (accepting_) {
+                secret_.removeLastCharacter();
+                shownFrom_ = std::min(shownFrom_, secret_.size());
+                update();
+            }
             return;
         default:
             break;
@@ -51,7 +76,7 @@ void SecretField::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) {
         // The shell's "kill line": start the password again.
-        if (event->key() == Qt::Key_U && (modifiers & Qt::ControlModifier)) secret_.clear();
+        if (event->key() == Qt::Key_U && (modifiers & Qt::ControlModifier)) clear();
         return;
     }
     const QString text = event->text();
@@ -62,6 +87,7 @@ void SecretField::keyPressEvent(QKeyEvent* event) {
     QByteArray utf8 = text.toUtf8();
     secret_.append(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
     wipeMemory(utf8.data(), static_cast<std::size_t>(utf8.size()));
+    if (echoing_) update();
 }
 
 void SecretField::keyReleaseEvent(QKeyEvent* event) { event->accept(); }
@@ -75,12 +101,16 @@ void SecretField::paintEvent(QPaintEvent*) {
     frame.state |= QStyle::State_Sunken;
     if (!accepting_) frame.state &= ~QStyle::State_Enabled;
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &painter, this);
-    // Nothing of the password is drawn, not even its length; a caret says where typing goes.
-    if (hasFocus() && accepting_) {
-        painter.setPen(palette().color(QPalette::Text));
-        const int x = 6;
-        painter.drawLine(x, 4, x, height() - 5);
+    // Nothing of a secret is drawn, not even its length; a caret says where typing goes.
+    const QString shown = shownText();
+    int x = 6;
+    painter.setPen(palette().color(QPalette::Text));
+    if (!shown.isEmpty()) {
+        const QRect text = rect().adjusted(x, 0, -x, 0);
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, shown);
+        x += fontMetrics().horizontalAdvance(shown) + 1;
     }
+    if (hasFocus() && accepting_) painter.drawLine(x, 4, x, height() - 5);
 }
 
 void SecretField::focusInEvent(QFocusEvent* event) {

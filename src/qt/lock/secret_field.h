@@ -1,6 +1,8 @@
 #pragma once
-// A password entry that never echoes and keeps what is typed only in a SecretBuffer, so no
-// QString copy of the password outlives the key event that carried it.
+// An answer entry that keeps what is typed only in a SecretBuffer, so no QString copy of a
+// password outlives the key event that carried it. It shows nothing of a secret answer; an
+// answer that PAM asked to see is shown, but only what was typed while it is shown. No key
+// moves the focus away from it.
 #include <QWidget>
 
 #include "qt/lock/secret_buffer.h"
@@ -14,9 +16,16 @@ class SecretField final : public QWidget {
     explicit SecretField(QWidget* parent = nullptr);
 
     SecretBuffer& secret() { return secret_; }
+    // Wipes the answer; with echoing on, all that is typed next is shown.
+    void clear();
     // While off, typing is swallowed (not passed to the window behind) and dropped.
     void setAcceptingInput(bool accepting);
     bool isAcceptingInput() const { return accepting_; }
+    // On: what is typed from now on is drawn (PAM asked for a visible answer). Off: nothing is.
+    void setEchoing(bool echoing);
+    bool isEchoing() const { return echoing_; }
+    // The part of the answer that is drawn (empty unless echoing).
+    QString shownText() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -33,10 +42,15 @@ class SecretField final : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // Tab and Shift+Tab are keys like any other here: the focus stays.
+    bool focusNextPrevChild(bool next) override;
 
   private:
     SecretBuffer secret_;
     bool accepting_ = true;
+    bool echoing_ = false;
+    // Bytes typed before echoing began stay unshown: they were typed as a secret.
+    std::size_t shownFrom_ = 0;
 };
 
 }  // namespace vorel::qt

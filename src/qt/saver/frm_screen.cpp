@@ -108,6 +108,8 @@ void frmScreen::mouseMoveEvent(QMouseEvent* event) {
     if (run_->onMouseMove(at.x(), at.y())) Form_Unload();
 }
 
+bool frmScreen::focusNextPrevChild(bool) { return false; }
+
 // A click without movement is no reason to end.
 void frmScreen::mousePressEvent(QMouseEvent* event) { event->accept(); }
 

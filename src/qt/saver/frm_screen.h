@@ -43,6 +43,9 @@ class frmScreen final : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Tab and Shift+Tab are keys like any other: they never move the focus (into the password
+    // prompt's field or out of it).
+    bool focusNextPrevChild(bool next) override;
 
   private:
     void Form_Load();

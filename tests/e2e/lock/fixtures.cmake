@@ -3,6 +3,8 @@
 #                                      relocatable) and an empty one (none)
 #   lock-fixtures/pam/                 pam_wrapper service files using pam_matrix; the password
 #                                      database comes from PAM_MATRIX_PASSWD
+#   lock-fixtures/modules/             pam_vorel_fixture.so (pam_fixture_module.c): a second
+#                                      question, a message of several lines, an expired password
 # VOREL_LOCK_TESTS is set when the tools are there (pam_wrapper, glib-compile-schemas).
 # Included wherever the fixtures are needed: the variables are set again, the targets made once.
 
@@ -20,7 +22,12 @@ set(VOREL_LOCK_TESTS ON)
 
 set(VOREL_LOCK_FIXTURE_SOURCE ${CMAKE_CURRENT_LIST_DIR})
 set(VOREL_TEST_FAIL_DELAY_US 3000000)
-foreach(service vorel-screensaver other vorel-delay-test vorel-chatty-test vorel-account-test)
+set(VOREL_PAM_FIXTURE_MODULE ${VOREL_LOCK_FIXTURES}/modules/pam_vorel_fixture.so)
+# The one-time code of vorel-otp-test, and the message of vorel-info-test ('|' breaks the line).
+set(VOREL_TEST_OTP 246810)
+set(VOREL_TEST_INFO "Your password expires in 3 days.|<b>Not bold</b> & not a link.|Third line.|Fourth line.")
+foreach(service vorel-screensaver other vorel-delay-test vorel-chatty-test vorel-account-test
+        vorel-otp-test vorel-typeahead-test vorel-info-test vorel-expired-test)
   configure_file(${VOREL_LOCK_FIXTURE_SOURCE}/pam/${service}.in
                  ${VOREL_LOCK_FIXTURES}/pam/${service} @ONLY)
 endforeach()
@@ -39,7 +46,15 @@ if(NOT TARGET vorel_lock_fixtures)
     list(APPEND compiled ${dir}/gschemas.compiled)
   endforeach()
   file(MAKE_DIRECTORY ${VOREL_LOCK_FIXTURES}/schemas/none)
+  # pam_wrapper loads a module named by an absolute path like any other.
+  enable_language(C)
+  add_library(vorel_pam_fixture MODULE ${VOREL_LOCK_FIXTURE_SOURCE}/pam_fixture_module.c)
+  set_target_properties(vorel_pam_fixture PROPERTIES
+    PREFIX "" OUTPUT_NAME pam_vorel_fixture
+    LIBRARY_OUTPUT_DIRECTORY ${VOREL_LOCK_FIXTURES}/modules)
+  target_link_libraries(vorel_pam_fixture PRIVATE ${PAM_LIBRARY})
   add_custom_target(vorel_lock_fixtures ALL DEPENDS ${compiled})
+  add_dependencies(vorel_lock_fixtures vorel_pam_fixture)
 endif()
 
 # pam_wrapper must be preloaded; under AddressSanitizer its runtime has to come first.

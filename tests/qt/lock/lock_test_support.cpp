@@ -47,4 +47,16 @@ PasswordDatabase::PasswordDatabase(const std::string& lines) : file_(dir_.path()
 
 PasswordDatabase::~PasswordDatabase() { unsetenv("PAM_MATRIX_PASSWD"); }
 
+ExpiredAccount::ExpiredAccount() : db_(line(kRightPassword)) {
+    setenv("VOREL_PAM_FIXTURE_STATE", (state_.path() / "changed").c_str(), 1);
+}
+
+ExpiredAccount::~ExpiredAccount() { unsetenv("VOREL_PAM_FIXTURE_STATE"); }
+
+std::string ExpiredAccount::line(const std::string& password) {
+    return std::string(kTester) + ":" + password + ":" + kService + "\n";
+}
+
+bool ExpiredAccount::changed() const { return std::filesystem::exists(state_.path() / "changed"); }
+
 }  // namespace vorel::qt::test

@@ -39,4 +39,21 @@ class PasswordDatabase {
 inline constexpr const char* kTester = "vorel-tester";
 inline constexpr const char* kRightPassword = "right-horse-battery";
 
+// The tester's account under the service vorel-expired-test: the right password, expired until
+// a change has gone through (the fixture module's state file, VOREL_PAM_FIXTURE_STATE, exists).
+class ExpiredAccount {
+  public:
+    static constexpr const char* kService = "vorel-expired-test";
+    ExpiredAccount();
+    ~ExpiredAccount();
+    // The database line of the tester with `password`.
+    static std::string line(const std::string& password);
+    std::string passdb() const { return db_.contents(); }
+    bool changed() const;
+
+  private:
+    PasswordDatabase db_;
+    TempDir state_;
+};
+
 }  // namespace vorel::qt::test

@@ -47,9 +47,7 @@ class ScriptedDialogue final : public PamDialogue {
 
 PamResult authenticate(const std::string& service, const std::string& user,
                        const std::string& password) {
-    SecretBuffer typed;
-    EXPECT_TRUE(typed.append(password));
-    PasswordAnswer answer(typed);
+    ScriptedDialogue answer({password});
     PamTransaction transaction(service, user, answer);
     return transaction.authenticate();
 }
@@ -141,28 +139,51 @@ TEST(PamTransaction, LeavesThePasswordAloneWhenTheChangeFailsOrIsCancelled) {
 
 TEST(PamTransaction, PassesPamsMessagesOn) {
     PasswordDatabase passdb(testerLine(kRightPassword));
-    SecretBuffer typed;
-    ASSERT_TRUE(typed.append("wrong-horse"));
-    PasswordAnswer answer(typed);
-    PamTransaction transaction("vorel-chatty-test", kTester, answer);
+    ScriptedDialogue dialogue({"wrong-horse"});
+    PamTransaction transaction("vorel-chatty-test", kTester, dialogue);
     EXPECT_FALSE(transaction.authenticate().success);
-    EXPECT_EQ(answer.messages(), std::vector<std::string>{"Remember: Caps Lock is off."});
+    using Said = std::pair<PamMessageKind, std::string>;
+    EXPECT_EQ(dialogue.told,
+              (std::vector<Said>{{PamMessageKind::Info, "Remember: Caps Lock is off."}}));
 }
 
-TEST(PasswordAnswer, AnswersSecretPromptsOnlyAndKeepsMessages) {
-    SecretBuffer typed;
-    ASSERT_TRUE(typed.append("pw"));
-    PasswordAnswer answer(typed);
-    SecretBuffer reply;
-    EXPECT_TRUE(answer.ask(PamMessageKind::SecretPrompt, "Password: ", reply));
-    EXPECT_STREQ(reply.c_str(), "pw");
-    SecretBuffer visible;
-    EXPECT_FALSE(answer.ask(PamMessageKind::VisiblePrompt, "login: ", visible));
-    EXPECT_TRUE(visible.empty());
-    answer.tell(PamMessageKind::Info, "first");
-    answer.tell(PamMessageKind::Error, "");
-    answer.tell(PamMessageKind::Error, "second");
-    EXPECT_EQ(answer.messages(), (std::vector<std::string>{"first", "second"}));
+// The account stage of vorel-expired-test wants a new password until the change went through;
+// the change is offered in the same transaction, as an expired one (the fixture refuses others).
+TEST(PamTransaction, AnExpiredPasswordIsChangedInTheSameTransaction) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> answers;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"change", {kRightPassword, kRightPassword, "new-pass-1", "new-pass-1"}, true},
+        {"new passwords differ",
+         {kRightPassword, kRightPassword, "new-pass-1", "new-pass-2"},
+         false},
+        {"wrong old password", {kRightPassword, "wrong-horse", "new-pass-1", "new-pass-1"}, false},
+        {"cancelled at the old password", {kRightPassword}, false},
+    };
+    for (const Case& c : cases) {
+        test::ExpiredAccount account;
+        ScriptedDialogue dialogue(c.answers);
+        {
+            PamTransaction transaction(account.kService, kTester, dialogue);
+            const PamResult first = transaction.authenticate();
+            EXPECT_FALSE(first.success) << c.what;
+            EXPECT_TRUE(first.passwordExpired) << c.what;
+            const PamResult change = transaction.changeExpiredPassword();
+            EXPECT_EQ(change.success, c.changed) << c.what << ": " << change.statusText;
+            EXPECT_FALSE(change.passwordExpired) << c.what;
+        }
+        EXPECT_EQ(account.changed(), c.changed) << c.what;
+        EXPECT_EQ(account.passdb(), account.line(c.changed ? "new-pass-1" : kRightPassword))
+            << c.what;
+        if (c.changed) {
+            // Changed, the password opens the account at once.
+            const PamResult after = authenticate(account.kService, kTester, "new-pass-1");
+            EXPECT_TRUE(after.success) << after.statusText;
+        }
+    }
 }
 
 // The conversation callback itself, as PAM would call it, including calls PAM should never make.
@@ -234,11 +255,20 @@ TEST_F(Conversation, RefusesCallsItCannotAnswer) {
     EXPECT_TRUE(dialogue.asked.empty()) << "nothing may be asked for a call that is refused";
 }
 
-TEST_F(Conversation, IsSafeWithoutAPlaceForReplies) {
+// Some modules send messages with no place for replies; a question needs one.
+TEST_F(Conversation, IsSafeWithoutAPlaceForRepliesAndStillPassesMessagesOn) {
     pam_message password = message(PAM_PROMPT_ECHO_OFF, "Password: ");
-    const pam_message* list[] = {&password};
-    EXPECT_EQ(pamConversation(1, list, nullptr, &state), PAM_CONV_ERR);
+    pam_message mismatch = message(PAM_ERROR_MSG, "Passwords do not match");
+    pam_message note = message(PAM_TEXT_INFO, "note");
+    const pam_message* question[] = {&note, &password};
+    EXPECT_EQ(pamConversation(2, question, nullptr, &state), PAM_CONV_ERR);
     EXPECT_TRUE(dialogue.asked.empty());
+    EXPECT_TRUE(dialogue.told.empty()) << "nothing of a call that is refused is shown";
+    const pam_message* said[] = {&mismatch, &note};
+    EXPECT_EQ(pamConversation(2, said, nullptr, &state), PAM_SUCCESS);
+    using Said = std::pair<PamMessageKind, std::string>;
+    EXPECT_EQ(dialogue.told, (std::vector<Said>{{PamMessageKind::Error, "Passwords do not match"},
+                                                {PamMessageKind::Info, "note"}}));
 }
 
 TEST_F(Conversation, FailsWholeAndFreesWhatItMadeOnAnyBadMessage) {

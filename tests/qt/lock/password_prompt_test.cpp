@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
+#include <string_view>
 
 #include "lock_test_support.h"
 #include "qt/lock/lock.h"
@@ -121,7 +126,9 @@ TEST_F(PasswordPromptTest, RefusedAccountStaysLockedAndTriesStayASecondApart) {
         shown = p.message();
     });
     EXPECT_EQ(outcome, Outcome::Refused);
-    EXPECT_EQ(checking, (std::vector<bool>{true, false}));
+    // PAM works from the opening to its question, waits for the answer (not checking), then
+    // works again until it refuses; a password typed before the question does not change that.
+    EXPECT_EQ(checking, (std::vector<bool>{true, false, true, false}));
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_GT(heldFor, 900ms) << "a refusal without a PAM delay still holds the next try back";
 }
@@ -186,6 +193,329 @@ TEST_F(PasswordPromptTest, ClosesAfterTheIdleTimeoutAndEachKeyPostponesIt) {
     EXPECT_TRUE(openWhileTyping) << "600 ms of typing must keep a 300 ms idle timeout away";
     EXPECT_GE(clock.elapsed(), 600);
     EXPECT_TRUE(prompt.field()->secret().empty());
+}
+
+// The whole PAM conversation through the prompt, with the fixture module's services.
+class PromptConversationTest : public PasswordPromptTest {
+  protected:
+    static constexpr const char* kCode = VOREL_TEST_OTP;
+
+    // A database with the tester's right password for `service`, in place of the fixture's.
+    static std::unique_ptr<PasswordDatabase> passwordFor(const std::string& service) {
+        return std::make_unique<PasswordDatabase>(std::string(kTester) + ":" + kRightPassword +
+                                                  ":" + service + "\n");
+    }
+    // Waits until the prompt shows `question` and waits for its answer.
+    static bool waitForQuestion(PasswordPrompt& p, const QString& question) {
+        return QTest::qWaitFor([&p, question] { return p.isAsking() && p.question() == question; },
+                               5000);
+    }
+    // Every question the prompt shows, in order, with whether it shows what is typed.
+    struct Asked {
+        QString question;
+        bool shown;
+        bool operator==(const Asked&) const = default;
+    };
+    void recordQuestions(PasswordPrompt& prompt) {
+        QObject::connect(&prompt, &PasswordPrompt::questionAsked,
+                         [this](const QString& question, bool shown) {
+                             asked.push_back({question, shown});
+                         });
+    }
+    void recordRefusals(PasswordPrompt& prompt) {
+        QObject::connect(&prompt, &PasswordPrompt::refused,
+                         [this](std::chrono::milliseconds delay) { refusals.push_back(delay); });
+    }
+
+    std::vector<Asked> asked;
+    std::vector<std::chrono::milliseconds> refusals;
+};
+
+TEST_F(PromptConversationTest, AsksEachQuestionInPamsWordsHiddenOrShownAsPamSays) {
+    const auto db = passwordFor("vorel-otp-test");
+    PasswordPrompt prompt(&saver, "vorel-otp-test", kTester, nextTry);
+    recordQuestions(prompt);
+    std::vector<bool> checking;
+    QObject::connect(&prompt, &PasswordPrompt::checkingChanged,
+                     [&checking](bool on) { checking.push_back(on); });
+    QString passwordShown = "-", codeShown;
+    const Outcome outcome = run(prompt, [&](PasswordPrompt& p) {
+        if (!waitForQuestion(p, "Password: ")) return QTest::keyClick(p.field(), Qt::Key_Escape);
+        QTest::keyClicks(p.field(), kRightPassword);
+        passwordShown = p.field()->shownText();
+        QTest::keyClick(p.field(), Qt::Key_Return);
+        if (!waitForQuestion(p, "One-time code: "))
+            return QTest::keyClick(p.field(), Qt::Key_Escape);
+        QTest::keyClicks(p.field(), kCode);
+        codeShown = p.field()->shownText();
+        QTest::keyClick(p.field(), Qt::Key_Return);
+    });
+    EXPECT_EQ(outcome, Outcome::Accepted);
+    EXPECT_EQ(asked, (std::vector<Asked>{{"Password: ", false}, {"One-time code: ", true}}));
+    EXPECT_EQ(passwordShown, QString()) << "nothing of the password is drawn";
+    EXPECT_EQ(codeShown, QString(kCode)) << "an answer PAM wants to see is shown as typed";
+    // Checking only while PAM works: before each question and after each answer.
+    EXPECT_EQ(checking, (std::vector<bool>{true, false, true, false, true, false}));
+    EXPECT_TRUE(prompt.field()->secret().empty());
+    EXPECT_TRUE(refusals.empty());
+    EXPECT_EQ(saver.keys, 0);
+}
+
+// A wrong answer to either question is one refused try, held back by PAM's fail delay (the
+// service asks for 3 s); a wrong password ends the stack before the code is asked.
+TEST_F(PromptConversationTest, AWrongAnswerToEitherQuestionIsRefusedWithTheFailDelay) {
+    struct Case {
+        const char* what;
+        const char* password;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"wrong code", kRightPassword, "135791"},
+        {"wrong password", "wrong-horse", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto db = passwordFor("vorel-otp-test");
+        nextTry = {};
+        asked.clear();
+        refusals.clear();
+        PasswordPrompt prompt(&saver, "vorel-otp-test", kTester, nextTry);
+        recordQuestions(prompt);
+        recordRefusals(prompt);
+        bool heldBack = false;
+        QString shown;
+        const Outcome outcome = run(prompt, [&](PasswordPrompt& p) {
+            if (!waitForQuestion(p, "Password: "))
+                return QTest::keyClick(p.field(), Qt::Key_Escape);
+            type(p, c.password);
+            if (c.code) {
+                if (!waitForQuestion(p, "One-time code: "))
+                    return QTest::keyClick(p.field(), Qt::Key_Escape);
+                type(p, c.code);
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !refusals.empty(); }, 5000)) << c.what;
+            heldBack = nextTry > std::chrono::steady_clock::now() + 1s;
+            shown = p.message();
+        });
+        EXPECT_EQ(outcome, Outcome::Refused) << c.what;
+        EXPECT_TRUE(heldBack) << c.what;
+        ASSERT_EQ(refusals.size(), 1u) << c.what;
+        EXPECT_GT(refusals[0], 1s) << c.what << ": PAM's delay, not only the least one";
+        EXPECT_TRUE(shown.contains("Authentication failure")) << c.what << shown.toStdString();
+        EXPECT_EQ(asked.size(), c.code ? 2u : 1u) << c.what;
+        EXPECT_TRUE(prompt.field()->secret().empty()) << c.what;
+    }
+}
+
+// Going back at the second question fails PAM's conversation and ends the try; as the password
+// was answered, it counts as a try, so the next one waits.
+TEST_F(PromptConversationTest, EscapeOrTheIdleTimeoutAtTheSecondQuestionEndTheTryAndHoldTheNext) {
+    struct Case {
+        const char* what;
+        bool pressEscape;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"Esc", true, Outcome::Cancelled},
+        {"idle timeout", false, Outcome::TimedOut},
+    };
+    for (const Case& c : cases) {
+        const auto db = passwordFor("vorel-otp-test");
+        nextTry = {};
+        refusals.clear();
+        PasswordPrompt prompt(&saver, "vorel-otp-test", kTester, nextTry, 400ms);
+        recordRefusals(prompt);
+        bool codeAsked = false;
+        const Outcome outcome = run(prompt, [&](PasswordPrompt& p) {
+            if (!waitForQuestion(p, "Password: "))
+                return QTest::keyClick(p.field(), Qt::Key_Escape);
+            type(p, kRightPassword);
+            codeAsked = waitForQuestion(p, "One-time code: ");
+            QTest::keyClicks(p.field(), "1357");
+            if (c.pressEscape) QTest::keyClick(p.field(), Qt::Key_Escape);
+        });
+        const auto ended = std::chrono::steady_clock::now();
+        EXPECT_EQ(outcome, c.outcome) << c.what;
+        EXPECT_TRUE(codeAsked) << c.what;
+        ASSERT_EQ(refusals.size(), 1u) << c.what;
+        EXPECT_GE(refusals[0], PasswordPrompt::kLeastRetryDelay) << c.what;
+        EXPECT_GT(nextTry, ended) << c.what << ": the next try waits";
+        EXPECT_FALSE(prompt.isChecking()) << c.what << ": PAM's thread has ended";
+        EXPECT_TRUE(prompt.field()->secret().empty()) << c.what;
+    }
+}
+
+// A module's message is shown whole, each line as a line, and as text: what looks like markup
+// is not formatting. The panel grows to hold it and stays centred.
+TEST_F(PromptConversationTest, ShowsAMessageOfSeveralLinesWholeAsPlainText) {
+    const auto db = passwordFor("vorel-info-test");
+    PasswordPrompt prompt(&saver, "vorel-info-test", kTester, nextTry);
+    QString shown;
+    int labelHeight = 0, lineHeight = 0;
+    bool plain = false, centred = false, fits = false;
+    const Outcome outcome = run(prompt, [&](PasswordPrompt& p) {
+        if (!waitForQuestion(p, "Password: ")) return QTest::keyClick(p.field(), Qt::Key_Escape);
+        auto* label = p.findChild<QLabel*>("pamMessage");
+        if (!label) return QTest::keyClick(p.field(), Qt::Key_Escape);
+        shown = p.message();
+        plain = label->textFormat() == Qt::PlainText;
+        labelHeight = label->height();
+        lineHeight = label->fontMetrics().lineSpacing();
+        centred = (p.geometry().center() - saver.rect().center()).manhattanLength() <= 2;
+        fits = p.rect().contains(label->geometry());
+        type(p, kRightPassword);
+    });
+    EXPECT_EQ(outcome, Outcome::Accepted);
+    EXPECT_EQ(shown, QString(VOREL_TEST_INFO).replace('|', '\n'));
+    EXPECT_EQ(shown.count('\n'), 3) << "four lines";
+    EXPECT_TRUE(plain);
+    EXPECT_GE(labelHeight, 4 * lineHeight) << "all four lines are in view";
+    EXPECT_TRUE(fits) << "the panel holds the whole message";
+    EXPECT_TRUE(centred);
+}
+
+// The account stage finds the password expired: the prompt says so and asks PAM's change
+// questions in the same try; a change unlocks, a refused one keeps the lock with a delay.
+TEST_F(PromptConversationTest, AnExpiredPasswordIsChangedInThePromptAndTheChangeUnlocks) {
+    struct Case {
+        const char* what;
+        const char* newPassword;
+        const char* again;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"changed", "new-pass-1", "new-pass-1", Outcome::Accepted},
+        {"new passwords differ", "new-pass-1", "new-pass-2", Outcome::Refused},
+    };
+    for (const Case& c : cases) {
+        test::ExpiredAccount account;
+        nextTry = {};
+        asked.clear();
+        refusals.clear();
+        PasswordPrompt prompt(&saver, account.kService, kTester, nextTry);
+        recordQuestions(prompt);
+        recordRefusals(prompt);
+        QString toldExpired, shownAtEnd;
+        bool heldAtTheEnd = false;
+        const Outcome outcome = run(prompt, [&](PasswordPrompt& p) {
+            const std::pair<const char*, const char*> steps[] = {
+                {"Password: ", kRightPassword},
+                {"Old password: ", kRightPassword},
+                {"New Password :", c.newPassword},
+                {"Verify New Password :", c.again},
+            };
+            for (const auto& [question, reply] : steps) {
+                if (!waitForQuestion(p, question))
+                    return QTest::keyClick(p.field(), Qt::Key_Escape);
+                if (toldExpired.isEmpty() && std::string_view(question) == "Old password: ")
+                    toldExpired = p.message();
+                type(p, reply);
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !p.isChecking(); }, 5000)) << c.what;
+            shownAtEnd = p.message();
+            heldAtTheEnd = nextTry > std::chrono::steady_clock::now();
+        });
+        const bool changed = c.outcome == Outcome::Accepted;
+        EXPECT_EQ(outcome, c.outcome) << c.what;
+        EXPECT_TRUE(toldExpired.contains("expired")) << c.what << ": " << toldExpired.toStdString();
+        EXPECT_EQ(asked.size(), 4u) << c.what;
+        for (const Asked& question : asked) EXPECT_FALSE(question.shown) << c.what;
+        EXPECT_EQ(account.changed(), changed) << c.what;
+        EXPECT_EQ(account.passdb(), account.line(changed ? "new-pass-1" : kRightPassword))
+            << c.what;
+        EXPECT_EQ(refusals.size(), changed ? 0u : 1u) << c.what;
+        if (!changed) {
+            EXPECT_TRUE(shownAtEnd.contains("Passwords do not match")) << shownAtEnd.toStdString();
+            EXPECT_TRUE(heldAtTheEnd) << "the next try waits";
+        }
+    }
+}
+
+// PAM's first question comes late (the service pauses 400 ms): what is typed and entered
+// before a question arrives answers it, in order; Esc typed meanwhile goes back at it.
+TEST_F(PromptConversationTest, AnswersTypedBeforeTheQuestionsArriveAreKeptForThem) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> typedAhead;
+        bool escape;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"password typed ahead", {kRightPassword}, false, Outcome::Accepted},
+        {"password and code typed ahead", {kRightPassword, kCode}, false, Outcome::Accepted},
+        {"Esc typed ahead", {}, true, Outcome::Cancelled},
+    };
+    for (const Case& c : cases) {
+        const auto db = passwordFor("vorel-typeahead-test");
+        asked.clear();
+        PasswordPrompt prompt(&saver, "vorel-typeahead-test", kTester, nextTry);
+        recordQuestions(prompt);
+        bool typedBeforeAsked = false;
+        const Outcome outcome = run(prompt, [&](PasswordPrompt& p) {
+            for (const char* answer : c.typedAhead) type(p, answer);
+            if (c.escape) QTest::keyClick(p.field(), Qt::Key_Escape);
+            typedBeforeAsked = asked.empty() && !p.isAsking();
+            if (c.typedAhead.size() == 1) {
+                if (!waitForQuestion(p, "One-time code: "))
+                    return QTest::keyClick(p.field(), Qt::Key_Escape);
+                type(p, kCode);
+            }
+        });
+        EXPECT_TRUE(typedBeforeAsked) << c.what << ": the test typed too late to tell";
+        EXPECT_EQ(outcome, c.outcome) << c.what;
+        EXPECT_TRUE(prompt.field()->secret().empty()) << c.what;
+    }
+}
+
+// Keys reach the prompt as the picture process delivers them: to the saver window's focus
+// widget. No key moves the focus out of the field (the saver window could take it, as its own
+// window does), so what follows still reaches the prompt.
+TEST_F(PromptConversationTest, NoKeyMovesTheFocusOutOfTheField) {
+    // Focusable and active, as the saver window of the picture process is.
+    saver.setFocusPolicy(Qt::StrongFocus);
+    saver.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&saver));
+    auto deliver = [this](int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+        QWidget* target = saver.focusWidget();
+        if (!target || !target->isVisible()) target = &saver;
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(target, &press);
+    };
+    struct Case {
+        const char* what;
+        bool escapeAtTheEnd;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"then the right password", false, Outcome::Accepted},
+        {"then Esc", true, Outcome::Cancelled},
+    };
+    for (const Case& c : cases) {
+        PasswordPrompt prompt(&saver, kPamService, kTester, nextTry);
+        std::vector<std::string> lost;
+        const Outcome outcome = run(prompt, [&](PasswordPrompt& p) {
+            const std::pair<const char*, std::pair<int, Qt::KeyboardModifiers>> keys[] = {
+                {"Shift+Tab", {Qt::Key_Backtab, Qt::ShiftModifier}},
+                {"Tab", {Qt::Key_Tab, Qt::NoModifier}},
+                {"Shift+Tab as Tab with Shift", {Qt::Key_Tab, Qt::ShiftModifier}},
+                {"Ctrl+Tab", {Qt::Key_Tab, Qt::ControlModifier}},
+            };
+            for (const auto& [name, key] : keys) {
+                deliver(key.first, key.second);
+                if (saver.focusWidget() != p.field()) lost.emplace_back(name);
+            }
+            // Something else taking the focus gets it taken back.
+            saver.setFocus(Qt::OtherFocusReason);
+            if (saver.focusWidget() != p.field()) lost.emplace_back("the saver taking the focus");
+            if (c.escapeAtTheEnd) return deliver(Qt::Key_Escape, Qt::NoModifier);
+            for (const char* k = kRightPassword; *k; ++k) {
+                deliver(Qt::Key_unknown, Qt::NoModifier, QString(QChar(*k)));
+            }
+            deliver(Qt::Key_Return, Qt::NoModifier);
+        });
+        EXPECT_EQ(outcome, c.outcome) << c.what;
+        EXPECT_EQ(lost, std::vector<std::string>{}) << c.what;
+        EXPECT_EQ(saver.keys, 0) << c.what;
+    }
 }
 
 TEST(PasswordPromptDefaults, WaitsThirtySecondsForAKey) {

@@ -75,6 +75,7 @@ class TestFrmScreen : public QObject {
 
   private slots:
     void coversThePhotographAndPaintsTheAgedImage();
+    void anyKeyEndsWhenUnprotected_data();
     void anyKeyEndsWhenUnprotected();
     void passwordDecidesWhetherAKeyEnds_data();
     void passwordDecidesWhetherAKeyEnds();
@@ -115,14 +116,27 @@ void TestFrmScreen::coversThePhotographAndPaintsTheAgedImage() {
     QCOMPARE(wrong, 0);
 }
 
+// Tab and Shift+Tab too: they are keys to the saver, not a move of the focus.
+void TestFrmScreen::anyKeyEndsWhenUnprotected_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Shift") << int(Qt::Key_Shift);
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab);
+}
+
 void TestFrmScreen::anyKeyEndsWhenUnprotected() {
+    QFETCH(int, key);
     const Settings s = settings(0, 1, 20, 1000);
     FakeLock lock;
     SteppingRandom random;
     frmScreen screen(photograph(), s, lock, random);
+    // Something in the window that could take the focus, as the prompt's field can.
+    QWidget focusable(&screen);
+    focusable.setFocusPolicy(Qt::StrongFocus);
     QSignalSpy finished(&screen, &frmScreen::finished);
     screen.show();
-    pressKey(screen, Qt::Key_Shift);
+    screen.setFocus();
+    pressKey(screen, key);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(lock.asked, 0);
     QVERIFY(!screen.isTicking());
