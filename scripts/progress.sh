@@ -28,8 +28,8 @@ vorel_progress_lines() {
             done=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]} what=${BASH_REMATCH[3]} stage=build
         elif [[ $line =~ ^\[\ *([0-9]+)%\]\ (.*)$ ]]; then
             done=${BASH_REMATCH[1]} total=100 what=${BASH_REMATCH[2]} stage=build
-        elif [[ $line =~ ^[0-9]+\ upgraded,\ ([0-9]+)\ newly\ installed ]]; then
-            packages=${BASH_REMATCH[1]}
+        elif [[ $line =~ ^([0-9]+)\ upgraded,\ ([0-9]+)\ newly\ installed(,\ ([0-9]+)\ reinstalled)? ]]; then
+            packages=$((BASH_REMATCH[1] + BASH_REMATCH[2] + ${BASH_REMATCH[4]:-0}))
             continue
         elif [[ $line =~ ^Get:[0-9]+\ [^\ ]+\ [^\ ]+\ [^\ ]+\ ([^\ ]+) ]]; then
             fetched=$((fetched + 1)) done=$fetched total=$packages stage=fetch what="fetching ${BASH_REMATCH[1]}"
