@@ -12,10 +12,12 @@ cmake -S "$1" -B "$tree" -G Ninja -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKA
     >"$tree/configure.log" 2>&1 || { cat "$tree/configure.log"; vorel_e2e_fail "configuring failed"; }
 tests=$(ctest --test-dir "$tree" -N | sed -n 's/^Total Tests: //p')
 [ "$tests" = 0 ] || vorel_e2e_fail "$tests tests registered: $(ctest --test-dir "$tree" -N)"
-plan=$(ninja -C "$tree" -n) || vorel_e2e_fail "ninja cannot plan the default build"
-grep -E 'tests/|bench/' <<<"$plan" && vorel_e2e_fail "the default build makes the steps above"
+# Every command the default target runs (a dry run would stop at the check of the source globs).
+plan=$(ninja -C "$tree" -t commands all) || vorel_e2e_fail "ninja cannot list the default build"
+grep -E 'tests/|bench/' <<<"$plan" && vorel_e2e_fail "the default build runs the commands above"
 for target in vorel-screensaver vorel-screensaver-ui; do
-    grep -q "Linking CXX executable $target\$" <<<"$plan" || vorel_e2e_fail "the default build does not link $target"
+    grep -qE -- "-o $target( |\$)" <<<"$plan" || vorel_e2e_fail "the default build does not link $target"
 done
-ninja -C "$tree" -n vorel-sample-desktop vorel-pixel-check >/dev/null || vorel_e2e_fail "no demo tools for run.sh"
+ninja -C "$tree" -t commands vorel-sample-desktop vorel-pixel-check >/dev/null ||
+    vorel_e2e_fail "no demo tools for run.sh"
 echo PASS
