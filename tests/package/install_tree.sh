@@ -25,10 +25,12 @@ for path in etc/pam.d/vorel-screensaver usr/local/share/applications/vorel-scree
     [ -f "$dest/$path" ] || vorel_e2e_fail "no file /$path"
 done
 [ -s "$manifest" ] || vorel_e2e_fail "cmake --install wrote no list of what it installed"
-outside=$(grep -v "^$dest/" "$manifest")
-[ -z "$outside" ] || vorel_e2e_fail "the list names files outside the scratch root: $outside"
+while IFS= read -r path; do
+    [ -e "$dest$path" ] || vorel_e2e_fail "the list names $path, which is not installed"
+done <"$manifest"
 
-cmake -DMANIFEST="$manifest" -P "$build/uninstall.cmake" >/dev/null || vorel_e2e_fail "uninstall.cmake failed"
+DESTDIR=$dest cmake -DMANIFEST="$manifest" -P "$build/uninstall.cmake" >/dev/null ||
+    vorel_e2e_fail "uninstall.cmake failed"
 left=$(cd "$dest" && find . \( -type f -o -type l -o -name vorel-screensaver \))
 [ -z "$left" ] || vorel_e2e_fail "left after uninstalling: $left"
 # The shared folders stay: another program's files may live there.
