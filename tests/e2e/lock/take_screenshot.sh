@@ -17,9 +17,7 @@ start_saver
 expect_held "at the start"
 sleep 6
 ask_for_prompt
-xdotool type --delay 60 "Vr-r"
-sleep 0.5
-"$VOREL_IMPORT" -window root -resize 50% "$out/password-prompt.png"
+"$VOREL_IMPORT" -window root -resize 50% -depth 8 "$out/password-prompt.png"
 xdotool key Escape
 wait_prompt_gone 5 || vorel_e2e_fail "the prompt did not close"
 unlock
