@@ -32,12 +32,13 @@ done
 [[ $seconds =~ ^[0-9]+$ ]] && [ "$seconds" -ge 1 ] || { echo "--seconds: a whole number of seconds, 1 or more" >&2; exit 2; }
 [[ $size =~ ^[0-9]+x[0-9]+$ ]] || { echo "--size: WIDTHxHEIGHT, for example 1280x800" >&2; exit 2; }
 
-# Build what is missing.
+# Build what is missing, saying how far it is; the build's whole output is in run-sh-build.log.
 source scripts/deps.sh
 vorel_install_deps run
 # VOREL_BUILD_DIR picks another build folder (the default is the linux preset's).
 build=${VOREL_BUILD_DIR:-build/linux}
 if [ ! -f "$build/CMakeCache.txt" ]; then
+    echo "configuring $build ..." >&2
     if [ "$build" = build/linux ]; then
         cmake --preset linux >/dev/null
     else
@@ -46,8 +47,9 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 jobs=$(nproc 2>/dev/null || echo 2)
 mkdir -p "$build"
-if ! cmake --build "$build" --target vorel-screensaver vorel-screensaver-ui vorel-sample-desktop vorel-pixel-check \
-    -j "$jobs" >"$build/run-sh-build.log" 2>&1; then
+: >"$build/run-sh-build.log"
+if ! vorel_progress "building in $build" "$build/run-sh-build.log" cmake --build "$build" \
+    --target vorel-screensaver vorel-screensaver-ui vorel-sample-desktop vorel-pixel-check -j "$jobs"; then
     tail -40 "$build/run-sh-build.log" >&2
     echo "the build failed; the whole log is $build/run-sh-build.log" >&2
     exit 1

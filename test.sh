@@ -15,7 +15,12 @@ status=0
 
 for preset in "${presets[@]}"; do
   echo "=== $preset ==="
-  cmake --preset "$preset" -DVOREL_WERROR=ON >/dev/null
+  # A folder made with another generator (the presets once used make) is configured afresh.
+  cache=build/$preset/CMakeCache.txt
+  if [ -f "$cache" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$cache"; then
+    rm -rf "$cache" "build/$preset/CMakeFiles"
+  fi
+  cmake --preset "$preset" -DVOREL_WERROR=ON -DBUILD_TESTING=ON >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   if [ "$preset" = windows ]; then
     source scripts/wine.sh

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# As root (CI is): installs the package with apt, runs the installed program, then locks the
+# As root (CI is): installs the package with apt, runs the installed program, opens the settings
+# as the desktop's menu entry starts them, then locks the
 # screen for a throwaway local user with a known password, through the system's real PAM stack
 # (common-auth, pam_unix and its unix_chkpwd helper): a wrong password keeps the saver running,
 # the right one ends it. The package and the user are removed again whatever happens.
@@ -61,6 +62,18 @@ as_user gsettings set org.gnome.desktop.screensaver lock-enabled true ||
 vorel_xvfb_start "$DISPLAY_NUMBER" "${WIDTH}x${HEIGHT}" || vorel_e2e_fail "no X server"
 "$VOREL_TOOLS/vorel-sample-desktop" "$WIDTH" "$HEIGHT" "$WORK/sample.png"
 vorel_show_desktop "$WORK/sample.png" || vorel_e2e_fail "no desktop"
+
+# The menu entry's command line, as a menu runs it, opens the settings window; Esc closes it.
+entry=/usr/share/applications/vorel-screensaver.desktop
+[ -f "$entry" ] || vorel_e2e_fail "no menu entry $entry"
+read -r -a command <<<"$(sed -n 's/^Exec=//p' "$entry")"
+as_user "${command[@]}" >"$WORK/settings.out" 2>"$WORK/settings.err" &
+settings=$!
+vorel_wait_window Settings 20 || vorel_e2e_fail "the menu entry's '${command[*]}' showed no Settings window"
+xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Settings$' | head -n1)" ||
+    vorel_e2e_fail "cannot focus the Settings window"
+xdotool key Escape
+vorel_e2e_expect_exit "$settings" 20 0
 
 as_user /usr/bin/vorel-screensaver >"$WORK/saver.out" 2>"$WORK/saver.err" &
 saver=$!
