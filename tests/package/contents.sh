@@ -72,7 +72,8 @@ for library in libqt6widgets6 libxcb1 libpam0g; do
 done
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' man --warnings -l "$root/usr/share/man/man1/vorel-screensaver.1.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || vorel_e2e_fail "the manual page renders with warnings: $warnings"
-page=$(LC_ALL=C.UTF-8 man -l "$root/usr/share/man/man1/vorel-screensaver.1.gz" 2>/dev/null)
+# Justified text may stretch the blanks between two words: one blank is one blank here.
+page=$(LC_ALL=C.UTF-8 man -l "$root/usr/share/man/man1/vorel-screensaver.1.gz" 2>/dev/null | tr -s ' ')
 grep -q "xautolock" <<<"$page" || vorel_e2e_fail "the manual page does not say how to start it when idle"
 grep -q "common-password" <<<"$page" || vorel_e2e_fail "the manual page omits that the PAM service includes common-password"
 for section in "REPORTING BUGS" COPYRIGHT; do
