@@ -161,6 +161,10 @@ PamResult PamTransaction::run(Call call) {
 PamResult PamTransaction::authenticate() {
     return run([](pam_handle_t* handle) {
         int status = pam_authenticate(handle, 0);
+        // "Change the password first" means the user has proved who they are only when the
+        // account stage says it after a successful authentication; from the authentication stage
+        // it is a refusal, or a module could lead straight to a change that unlocks.
+        if (status == PAM_NEW_AUTHTOK_REQD) return PAM_AUTH_ERR;
         // The right password of an account that is expired, locked or outside its hours opens
         // nothing: the account stage decides too, and PAM's own words say why.
         if (status == PAM_SUCCESS) status = pam_acct_mgmt(handle, 0);

@@ -4,7 +4,8 @@
  *   pause=MS        works for MS milliseconds before anything else (a slow first question)
  *   info=TEXT       sends TEXT as PAM_TEXT_INFO; each '|' in it is a line break
  *   otp=CODE        asks "One-time code: " with echo on and succeeds only for CODE
- *   Without otp the auth stage ignores this module.
+ *   auth_expired    answers PAM_NEW_AUTHTOK_REQD at once, as no module should
+ *   Without otp or auth_expired the auth stage ignores this module.
  * account argument:
  *   expired         the password must be changed (PAM_NEW_AUTHTOK_REQD) until the state file
  *                   exists
@@ -98,6 +99,7 @@ PAM_EXTERN int pam_sm_authenticate(pam_handle_t* handle, int flags, int argc, co
     const char* info = argument(argc, argv, "info");
     const char* code = argument(argc, argv, "otp");
     if (pause) pause_for(pause);
+    if (argument(argc, argv, "auth_expired")) return PAM_NEW_AUTHTOK_REQD;
     if (info) {
         const int status = send_info(handle, info);
         if (status != PAM_SUCCESS) return status;

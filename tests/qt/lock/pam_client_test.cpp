@@ -186,6 +186,17 @@ TEST(PamTransaction, AnExpiredPasswordIsChangedInTheSameTransaction) {
     }
 }
 
+// Only the account stage, after a successful authentication, may ask for a change: the same answer
+// from the authentication stage would otherwise lead a stranger straight to a change that unlocks.
+TEST(PamTransaction, ChangeFirstFromTheAuthenticationStageIsARefusal) {
+    test::ExpiredAccount account;
+    ScriptedDialogue dialogue({kRightPassword, "new-pass-1", "new-pass-1"});
+    PamTransaction transaction("vorel-authexpired-test", kTester, dialogue);
+    const PamResult result = transaction.authenticate();
+    EXPECT_FALSE(result.success);
+    EXPECT_FALSE(result.passwordExpired) << result.statusText;
+}
+
 // The conversation callback itself, as PAM would call it, including calls PAM should never make.
 class Conversation : public ::testing::Test {
   protected:
