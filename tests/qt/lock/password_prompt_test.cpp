@@ -70,8 +70,18 @@ TEST_F(PasswordPromptTest, RightPasswordUnlocksWhileTheSaverKeepsTicking) {
     const int ticksBefore = saver.ticks;
     const Outcome outcome = run(prompt, [&](PasswordPrompt& p) {
         shownCentred = p.isVisible() && p.geometry().center().x() == saver.rect().center().x();
-        // Long enough for the saver's timer to run while the prompt waits.
-        QTimer::singleShot(100, &p, [&p] { type(p, kRightPassword); });
+        // The password goes in once the saver has ticked a few times behind the waiting prompt
+        // (or after a deadline, when the assertion below then fails): a loaded machine may
+        // run the saver's timer late, but a prompt that blocked it would stop it for good.
+        auto* poll = new QTimer(&p);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        QObject::connect(poll, &QTimer::timeout, &p, [&, poll, deadline] {
+            if (saver.ticks <= ticksBefore + 3 && std::chrono::steady_clock::now() < deadline)
+                return;
+            poll->stop();
+            type(p, kRightPassword);
+        });
+        poll->start(10);
     });
     EXPECT_EQ(outcome, Outcome::Accepted);
     EXPECT_TRUE(shownCentred);
