@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "guard/xcb_reply.h"
+
 namespace vorel::guard {
 
 // One X screen as the guard holds it: its root and format, its photograph kept in the server,
@@ -28,11 +30,6 @@ struct HeldScreen {
 
 class DisplayHold final {
   public:
-    DisplayHold() = default;
-    ~DisplayHold();
-    DisplayHold(const DisplayHold&) = delete;
-    DisplayHold& operator=(const DisplayHold&) = delete;
-
     // A new connection, in place of any before, with every screen at its current size and
     // changes of size reported; false without a display or a screen.
     bool connect();
@@ -40,7 +37,7 @@ class DisplayHold final {
     // first when `force` (getting it back after a lost connection).
     bool claim(bool force);
 
-    xcb_connection_t* connection() const { return c_; }
+    xcb_connection_t* connection() const { return c_.get(); }
     bool broken() const;
     int fd() const;
     void flush();
@@ -57,7 +54,7 @@ class DisplayHold final {
   private:
     void disconnect();
 
-    xcb_connection_t* c_ = nullptr;
+    Connection c_;
     std::vector<HeldScreen> screens_;
     std::size_t default_ = 0;
     std::uint8_t randrEvent_ = 0;

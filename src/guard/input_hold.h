@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "guard/xcb_reply.h"
+
 namespace vorel::guard {
 
 struct InputEvent {
@@ -20,11 +22,6 @@ struct InputEvent {
 
 class InputHold final {
   public:
-    InputHold() = default;
-    ~InputHold();
-    InputHold(const InputHold&) = delete;
-    InputHold& operator=(const InputHold&) = delete;
-
     bool open();
     // Both grabs, retried until the budget is spent (a menu may hold them for a moment).
     // Empty when both are held; otherwise what went wrong, for the user.
@@ -50,7 +47,9 @@ class InputHold final {
     bool tryKeyboard(int& status);
     bool tryPointer(int& status);
 
-    xcb_connection_t* c_ = nullptr;
+    xcb_connection_t* c() const { return connection_.get(); }
+
+    Connection connection_;
     xcb_window_t root_ = 0;
     xcb_cursor_t blank_ = 0;
     bool keyboard_ = false;
