@@ -75,9 +75,8 @@ bool InputHold::open() {
     // A client that has not said it speaks XKB gets key events whose state lacks the layout group
     // (the server folds it away for the old protocol): with two layouts, the second could then
     // never be typed. Saying so is all it takes; the picture process reads the keymap itself.
-    Reply<xcb_xkb_use_extension_reply_t> xkb(xcb_xkb_use_extension_reply(
+    Reply<xcb_xkb_use_extension_reply_t>(xcb_xkb_use_extension_reply(
         c(), xcb_xkb_use_extension(c(), XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr));
-    speaksXkb_ = xkb && xkb->supported;
 
     // A broken grab shows up as focus leaving the root in "ungrab" mode.
     const std::uint32_t events[] = {XCB_EVENT_MASK_FOCUS_CHANGE};

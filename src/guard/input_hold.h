@@ -30,8 +30,6 @@ class InputHold final {
     // simply renewed.
     void regrab();
     bool holdsAll() const { return keyboard_ && pointer_; }
-    // Key events carry the layout group in force (bits 13 and 14 of their state).
-    bool speaksXkb() const { return speaksXkb_; }
     // Without the grabs, keys still come through the focus on this window.
     void listenOn(xcb_window_t window);
 
@@ -54,7 +52,6 @@ class InputHold final {
     xcb_cursor_t blank_ = 0;
     bool keyboard_ = false;
     bool pointer_ = false;
-    bool speaksXkb_ = false;
 };
 
 }  // namespace vorel::guard
