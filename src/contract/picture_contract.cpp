@@ -203,6 +203,12 @@ void complain(std::string_view text) {
     std::fflush(stderr);
 }
 
+void complainNoDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    complain(std::string("cannot connect to the X display ") +
+             (display && *display ? display : "(DISPLAY is not set)"));
+}
+
 std::chrono::milliseconds shortenedWait(const char* name, std::chrono::milliseconds standard) {
     const char* text = std::getenv(name);
     if (!text || !*text) return standard;

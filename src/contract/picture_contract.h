@@ -116,6 +116,8 @@ std::optional<Launch> parseLaunch(int argc, const char* const* argv);
 
 // One line on standard error, in the program's name: both processes speak to the same terminal.
 void complain(std::string_view text);
+// The same words from either program when the X display does not answer, naming the one asked.
+void complainNoDisplay();
 
 // The wait in the environment variable `name` in milliseconds, so that tests can shorten a
 // timeout; anything but a number from 1 to `standard` leaves `standard`, so it is never made

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 
 #include "contract/picture_contract.h"
 #include "guard/covers.h"
@@ -116,9 +115,7 @@ int Guard::run() {
         return 4;
     }
     if (opened != Covers::Opened::Yes || !hold_.open()) {
-        const char* display = std::getenv("DISPLAY");
-        complain(std::string("cannot connect to the X display ") +
-                 (display && *display ? display : "(DISPLAY is not set)"));
+        contract::complainNoDisplay();
         return 1;
     }
     // A lock that does not hold the input is never shown. With the input held the covers go

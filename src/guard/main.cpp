@@ -75,9 +75,8 @@ class GuardStartup final : public vorel::StartupHost {
             bool failed = false;
             const bool on = query.answer(kProtectionTimeoutMs, failed);
             if (failed)
-                std::fprintf(stderr,
-                             "vorel-screensaver: cannot read the lock setting, so the saver "
-                             "locks to be safe\n");
+                vorel::contract::complain(
+                    "cannot read the lock setting, so the saver locks to be safe");
             return on;
         };
         options.pictureProgram = pictureProgram();
@@ -104,7 +103,7 @@ class GuardStartup final : public vorel::StartupHost {
     int handOver(const vorel::contract::Launch& launch) {
         const std::string program = pictureProgram();
         if (program.empty()) {
-            std::fprintf(stderr, "vorel-screensaver: cannot find %s\n", VOREL_PICTURE_PROGRAM);
+            vorel::contract::complain("cannot find " VOREL_PICTURE_PROGRAM);
             return 1;
         }
         std::vector<std::string> words = vorel::contract::launchArguments(launch);

@@ -4,7 +4,6 @@
 #include <sys/prctl.h>
 
 #include <QApplication>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -29,9 +28,7 @@ std::filesystem::path configFolder() {
 // with an error status instead.
 bool noScreen() {
     if (!vorel::qt::serverNeededButMissing()) return false;
-    const char* display = std::getenv("DISPLAY");
-    std::fprintf(stderr, "vorel-screensaver: cannot connect to the X display %s\n",
-                 display && *display ? display : "(DISPLAY is not set)");
+    vorel::contract::complainNoDisplay();
     return true;
 }
 
