@@ -5,18 +5,19 @@
 //
 // LAUNCH. The guard starts the picture program with one of three runs, written by
 // launchArguments() and read by parseLaunch() (argv without the program's own name):
-//   --picture-process --window=W --width=N --height=N --protected=0|1
+//   --picture-process --window=ID --width=W --height=H --protected=0|1
 //                     [--prompt] [--check-abandoned] [--next-try-in=MS]
-//       the saver run's picture: draw into the guard's cover window W a photograph of N x N
-//       pixels; --prompt brings the password prompt up at once (the process before was lost
-//       with it open), --check-abandoned says the last check was given up, --next-try-in is
-//       what is left of PAM's fail delay (MS at most kMaxTryDelayMs).
+//       the saver run's picture: draw into the guard's cover window ID a photograph of W x H
+//       pixels (each 1 to 32767); --prompt brings the password prompt up at once (the process
+//       before was lost with it open), --check-abandoned says the last check was given up,
+//       --next-try-in is what is left of PAM's fail delay (MS at most kMaxTryDelayMs).
 //   --settings
 //       the settings dialog ("/c").
 //   --change-password [--parent-window=N]
 //       the password change ("/a"), transient for window N when the switch named one.
-// Anything else is refused whole: the picture program is started by the guard alone, and the
-// guard has already read the Windows-style switch.
+// A word the guard never writes, a number out of range or a missing option refuses the whole
+// command line: the picture program is started by the guard alone, and the guard has already
+// read the Windows-style switch.
 //
 // DESCRIPTORS of a picture run, open in the picture process at start:
 //   3 (kInputFd)       guard to picture: the input the guard holds, as messages
@@ -111,7 +112,8 @@ struct Launch {
 
 // Only the fields of the launch's run are written.
 std::vector<std::string> launchArguments(const Launch& launch);
-// Nullopt for anything launchArguments() would not write.
+// Nullopt for a word launchArguments() never writes, a number out of its range, or a missing
+// option; the picture run's options may come in any order.
 std::optional<Launch> parseLaunch(int argc, const char* const* argv);
 
 // One line on standard error, in the program's name: both processes speak to the same terminal.
