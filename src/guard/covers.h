@@ -1,24 +1,20 @@
 #pragma once
 // The cover windows: one override-redirect window on every X screen, at the root's full size,
 // showing the photograph of that screen as its background, so the X server itself repaints it
-// and nothing in this process draws. They live on a connection of their own, apart from the one
-// that holds the grabs, so that a client killed for its grabs (XF86ClearGrab) leaves them up.
+// and nothing in this process draws. They are defended here: mapped again, raised again,
+// resized with their root, and made anew, on the events that report a change and on a regular
+// check for the events that never came.
 #include <xcb/xcb.h>
 
 #include <cstdint>
-#include <vector>
 
+#include "guard/display.h"
 #include "guard/photograph.h"
 
 namespace vorel::guard {
 
 class Covers final {
   public:
-    Covers() = default;
-    ~Covers();
-    Covers(const Covers&) = delete;
-    Covers& operator=(const Covers&) = delete;
-
     enum class Opened { Yes, NoDisplay, AlreadyRunning };
     // Connects, claims the display for this saver, and photographs every screen on the server
     // side, before anything is mapped.
@@ -38,48 +34,25 @@ class Covers final {
     // True once after the default screen's cover was replaced: its children, the picture
     // process's window among them, are gone with the old one.
     bool takeReplaced();
-    void flush();
-    bool broken() const;
-    int fd() const;
+    void flush() { display_.flush(); }
+    bool broken() const { return display_.broken(); }
+    int fd() const { return display_.fd(); }
 
     std::uint32_t defaultCover() const;
-    int defaultScreen() const { return defaultScreen_; }
     int defaultWidth() const;
     int defaultHeight() const;
 
   private:
-    struct Screen {
-        xcb_window_t root = 0;
-        std::uint8_t depth = 0;
-        xcb_visualid_t visual = 0;
-        std::uint32_t black = 0;
-        int width = 0;
-        int height = 0;
-        xcb_pixmap_t picture = 0;  // the photograph, or 0 when only black is left
-        int pictureWidth = 0;
-        int pictureHeight = 0;
-        xcb_window_t cover = 0;
-    };
+    xcb_connection_t* connection() const { return display_.connection(); }
+    void createCover(HeldScreen& screen);
+    void raise(HeldScreen& screen);
+    void resize(HeldScreen& screen, int width, int height);
+    // The cover is gone or taken away: a new one, and word to replace the picture process when
+    // it was the default screen's.
+    void replace(HeldScreen& screen);
 
-    bool connect();
-    // Owns the display's saver selection; false when another saver owns it. Without checking
-    // first when `force` (getting it back after a lost connection).
-    bool claim(bool force);
-    void photograph(Screen& screen);
-    void createCover(Screen& screen);
-    void raise(Screen& screen);
-    void resize(Screen& screen, int width, int height);
-    void upload(Screen& screen, const Photograph& photo);
-    Screen* byRoot(xcb_window_t root);
-    Screen* byCover(xcb_window_t cover);
-    void disconnect();
-
-    xcb_connection_t* c_ = nullptr;
-    std::vector<Screen> screens_;
-    int defaultScreen_ = 0;
-    std::uint8_t randrEvent_ = 0;  // first event code of RandR, 0 without it
+    DisplayHold display_;
     bool replacedDefault_ = false;
-    xcb_window_t claimant_ = 0;  // owns the selection that says a saver runs on this display
 };
 
 }  // namespace vorel::guard

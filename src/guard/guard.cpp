@@ -8,9 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 
+#include "contract/picture_contract.h"
 #include "guard/covers.h"
 #include "guard/input_hold.h"
 #include "guard/pacing.h"
@@ -22,6 +21,8 @@ namespace vorel::guard {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using contract::complain;
+using contract::Message;
 using std::chrono::milliseconds;
 
 // Long enough for a menu or a drag in another program to let go, short enough not to be noticed.
@@ -39,11 +40,6 @@ constexpr std::size_t kMaxWaitingInput = 512;
 // What is read from a picture process that has ended: all its pipe can hold, so that its last
 // words (an accepted password) are not lost behind what it wrote before.
 constexpr std::size_t kLastWords = 65536;
-
-void complain(const std::string& text) {
-    std::fprintf(stderr, "vorel-screensaver: %s\n", text.c_str());
-    std::fflush(stderr);
-}
 
 class Guard final {
   public:
@@ -70,7 +66,7 @@ class Guard final {
     InputHold hold_;
     Photograph photo_;
     UiChild child_;
-    std::vector<ChildMessage> waitingInput_;
+    std::vector<Message> waitingInput_;
     int signals_ = -1;
     bool done_ = false;
     int status_ = 0;
@@ -119,9 +115,7 @@ int Guard::run() {
         return 4;
     }
     if (opened != Covers::Opened::Yes || !hold_.open()) {
-        const char* display = std::getenv("DISPLAY");
-        complain(std::string("cannot connect to the X display ") +
-                 (display && *display ? display : "(DISPLAY is not set)"));
+        contract::complainNoDisplay();
         return 1;
     }
     // A lock that does not hold the input is never shown. With the input held the covers go
@@ -221,12 +215,12 @@ void Guard::startChild() {
     if (options_.pictureProgram.empty() || photo_.empty() || !covers_.defaultCover()) return;
     ChildStart how;
     how.program = options_.pictureProgram;
-    how.window = covers_.defaultCover();
     how.photo = &photo_;
-    how.protectedRun = protected_;
-    how.openPrompt = reopenPrompt_;
-    how.checkAbandoned = checkAbandoned_;
-    how.nextTryIn = tries_.remaining(Clock::now());
+    how.launch.window = covers_.defaultCover();
+    how.launch.protectedRun = protected_;
+    how.launch.openPrompt = reopenPrompt_;
+    how.launch.checkAbandoned = checkAbandoned_;
+    how.launch.nextTryIn = tries_.remaining(Clock::now());
     promptOpen_ = checking_ = false;
     lastAnswer_ = Clock::now();
     if (!child_.start(how)) {
@@ -237,8 +231,8 @@ void Guard::startChild() {
     // Where the pointer is when the picture appears is the reference the moves count from, as
     // when a window opens under the pointer; no move event says so by itself.
     if (const auto at = hold_.pointerPosition())
-        child_.send(ChildMessage{ChildMessage::Kind::Move, at->a, at->b});
-    for (const ChildMessage& message : waitingInput_) child_.send(message);
+        child_.send(Message{Message::Kind::Move, at->a, at->b});
+    for (const Message& message : waitingInput_) child_.send(message);
     waitingInput_.clear();
     covers_.flush();
 }
@@ -282,9 +276,9 @@ void Guard::handleInput(const std::vector<InputEvent>& input) {
             done_ = true;
             return;
         }
-        ChildMessage message;
-        message.kind = event.kind == InputEvent::Kind::Key ? ChildMessage::Kind::Key
-                                                           : ChildMessage::Kind::Move;
+        Message message;
+        message.kind =
+            event.kind == InputEvent::Kind::Key ? Message::Kind::Key : Message::Kind::Move;
         message.a = event.a;
         message.b = event.b;
         if (child_.running()) {
@@ -299,27 +293,27 @@ void Guard::handleInput(const std::vector<InputEvent>& input) {
 
 void Guard::handleReports(std::size_t most) {
     bool eof = false;
-    for (const ChildMessage& message : child_.receive(eof, most)) {
+    for (const Message& message : child_.receive(eof, most)) {
         const auto now = Clock::now();
         lastAnswer_ = now;
         switch (message.kind) {
-            case ChildMessage::Kind::Ready:
+            case Message::Kind::Ready:
                 restarts_.ready(now);
                 reopenPrompt_ = checkAbandoned_ = false;
                 break;
-            case ChildMessage::Kind::Prompt:
+            case Message::Kind::Prompt:
                 promptOpen_ = message.a == 1;
                 break;
-            case ChildMessage::Kind::Checking:
+            case Message::Kind::Checking:
                 checking_ = message.a == 1;
                 checkStarted_ = now;
                 // A check counts as a try from its start: losing its process cannot take it back.
                 if (checking_) tries_.checkStarted(now);
                 break;
-            case ChildMessage::Kind::Refused:
+            case Message::Kind::Refused:
                 tries_.refused(now, milliseconds(message.a));
                 break;
-            case ChildMessage::Kind::End:
+            case Message::Kind::End:
                 done_ = true;
                 status_ = 0;
                 return;
@@ -364,7 +358,7 @@ void Guard::tick(Clock::time_point now) {
                 child_.stop();
                 childGone();
             } else {
-                child_.send({ChildMessage::Kind::Ping, ++pingSequence_, 0});
+                child_.send({Message::Kind::Ping, ++pingSequence_, 0});
             }
         }
         nextPing_ = now + kPingEvery;

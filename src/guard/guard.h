@@ -11,7 +11,8 @@
 namespace vorel::guard {
 
 struct GuardOptions {
-    // Asked once, after the photograph and before the grabs: is the run password-protected?
+    // Asked once, after the photograph and the grabs (the covers are up by then when the input
+    // is held): is the run password-protected?
     std::function<bool()> protection = [] { return false; };
     // The picture process's program; empty when it cannot be found.
     std::string pictureProgram;
@@ -19,8 +20,8 @@ struct GuardOptions {
     std::chrono::milliseconds checkTimeout{60000};
 };
 
-// Exit status: 0 ended by the user, 1 no display, 3 protected but the input could not be held,
-// 4 another saver already runs on this display, 143 ended by SIGTERM.
+// Exit status: 0 ended by the user, 1 an error (no display, say), 3 protected but the input
+// could not be held, 4 another saver already runs on this display, 143 ended by SIGTERM.
 int runGuard(const GuardOptions& options);
 
 }  // namespace vorel::guard

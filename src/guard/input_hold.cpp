@@ -45,64 +45,60 @@ std::string grabProblem(const char* device, int status) {
 
 }  // namespace
 
-InputHold::~InputHold() {
-    if (c_) xcb_disconnect(c_);
-}
-
-bool InputHold::broken() const { return !c_ || xcb_connection_has_error(c_); }
-int InputHold::fd() const { return c_ ? xcb_get_file_descriptor(c_) : -1; }
+bool InputHold::broken() const { return !c() || xcb_connection_has_error(c()); }
+int InputHold::fd() const { return c() ? xcb_get_file_descriptor(c()) : -1; }
 
 bool InputHold::open() {
-    if (c_) xcb_disconnect(c_);
+    connection_.reset();  // the old one goes first, with whatever it still held
     keyboard_ = pointer_ = false;
     int preferred = 0;
-    c_ = xcb_connect(nullptr, &preferred);
-    if (xcb_connection_has_error(c_)) return false;
-    auto roots = xcb_setup_roots_iterator(xcb_get_setup(c_));
+    connection_.reset(xcb_connect(nullptr, &preferred));
+    if (xcb_connection_has_error(c())) return false;
+    auto roots = xcb_setup_roots_iterator(xcb_get_setup(c()));
     for (int i = 0; i < preferred && roots.rem > 1; ++i) xcb_screen_next(&roots);
     if (!roots.rem) return false;
     root_ = roots.data->root;
 
     // An invisible pointer while the grab lasts: a one-pixel cursor with an empty mask.
-    const xcb_pixmap_t empty = xcb_generate_id(c_);
-    xcb_create_pixmap(c_, 1, empty, root_, 1, 1);
-    const xcb_gcontext_t gc = xcb_generate_id(c_);
+    const xcb_pixmap_t empty = xcb_generate_id(c());
+    xcb_create_pixmap(c(), 1, empty, root_, 1, 1);
+    const xcb_gcontext_t gc = xcb_generate_id(c());
     const std::uint32_t zero[] = {0};
-    xcb_create_gc(c_, gc, empty, XCB_GC_FOREGROUND, zero);
+    xcb_create_gc(c(), gc, empty, XCB_GC_FOREGROUND, zero);
     const xcb_rectangle_t pixel = {0, 0, 1, 1};
-    xcb_poly_fill_rectangle(c_, empty, gc, 1, &pixel);
-    blank_ = xcb_generate_id(c_);
-    xcb_create_cursor(c_, blank_, empty, empty, 0, 0, 0, 0, 0, 0, 0, 0);
-    xcb_free_gc(c_, gc);
-    xcb_free_pixmap(c_, empty);
+    xcb_poly_fill_rectangle(c(), empty, gc, 1, &pixel);
+    blank_ = xcb_generate_id(c());
+    xcb_create_cursor(c(), blank_, empty, empty, 0, 0, 0, 0, 0, 0, 0, 0);
+    xcb_free_gc(c(), gc);
+    xcb_free_pixmap(c(), empty);
 
     // A client that has not said it speaks XKB gets key events whose state lacks the layout group
     // (the server folds it away for the old protocol): with two layouts, the second could then
     // never be typed. Saying so is all it takes; the picture process reads the keymap itself.
-    Reply<xcb_xkb_use_extension_reply_t> xkb(xcb_xkb_use_extension_reply(
-        c_, xcb_xkb_use_extension(c_, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr));
-    speaksXkb_ = xkb && xkb->supported;
+    Reply<xcb_xkb_use_extension_reply_t>(xcb_xkb_use_extension_reply(
+        c(), xcb_xkb_use_extension(c(), XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr));
 
     // A broken grab shows up as focus leaving the root in "ungrab" mode.
     const std::uint32_t events[] = {XCB_EVENT_MASK_FOCUS_CHANGE};
-    xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, events);
-    xcb_flush(c_);
+    xcb_change_window_attributes(c(), root_, XCB_CW_EVENT_MASK, events);
+    xcb_flush(c());
     return !broken();
 }
 
 bool InputHold::tryKeyboard(int& status) {
-    Reply<xcb_grab_keyboard_reply_t> reply(xcb_grab_keyboard_reply(
-        c_,
-        xcb_grab_keyboard(c_, 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-        nullptr));
+    Reply<xcb_grab_keyboard_reply_t> reply(
+        xcb_grab_keyboard_reply(c(),
+                                xcb_grab_keyboard(c(), 0, root_, XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr));
     status = reply ? reply->status : -1;
     return status == XCB_GRAB_STATUS_SUCCESS;
 }
 
 bool InputHold::tryPointer(int& status) {
     Reply<xcb_grab_pointer_reply_t> reply(xcb_grab_pointer_reply(
-        c_,
-        xcb_grab_pointer(c_, 0, root_, kPointerEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+        c(),
+        xcb_grab_pointer(c(), 0, root_, kPointerEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
                          XCB_NONE, blank_, XCB_CURRENT_TIME),
         nullptr));
     status = reply ? reply->status : -1;
@@ -130,9 +126,9 @@ std::string InputHold::grab(std::chrono::milliseconds budget) {
 }
 
 std::optional<InputEvent> InputHold::pointerPosition() {
-    if (!c_ || broken()) return std::nullopt;
+    if (!c() || broken()) return std::nullopt;
     Reply<xcb_query_pointer_reply_t> reply(
-        xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root_), nullptr));
+        xcb_query_pointer_reply(c(), xcb_query_pointer(c(), root_), nullptr));
     if (!reply || !reply->same_screen) return std::nullopt;
     return InputEvent{InputEvent::Kind::Move, reply->root_x, reply->root_y};
 }
@@ -147,16 +143,16 @@ void InputHold::regrab() {
 void InputHold::listenOn(xcb_window_t window) {
     if (broken() || !window) return;
     const std::uint32_t events[] = {XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_POINTER_MOTION};
-    xcb_change_window_attributes(c_, window, XCB_CW_EVENT_MASK, events);
-    xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
-    xcb_flush(c_);
+    xcb_change_window_attributes(c(), window, XCB_CW_EVENT_MASK, events);
+    xcb_set_input_focus(c(), XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    xcb_flush(c());
 }
 
 std::vector<InputEvent> InputHold::dispatch() {
     std::vector<InputEvent> input;
     if (broken()) return input;
     bool lost = false;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c())) {
         Reply<xcb_generic_event_t> owned(event);
         // Anything sent by a client rather than made by the server is not the user's.
         if (event->response_type & 0x80) continue;
@@ -182,15 +178,15 @@ std::vector<InputEvent> InputHold::dispatch() {
         }
     }
     if (lost) regrab();
-    xcb_flush(c_);
+    xcb_flush(c());
     return input;
 }
 
 void InputHold::release() {
     if (broken()) return;
-    xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
-    xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
-    xcb_flush(c_);
+    xcb_ungrab_keyboard(c(), XCB_CURRENT_TIME);
+    xcb_ungrab_pointer(c(), XCB_CURRENT_TIME);
+    xcb_flush(c());
     keyboard_ = pointer_ = false;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "guard/xcb_reply.h"
+
 namespace vorel::guard {
 
 struct InputEvent {
@@ -20,11 +22,6 @@ struct InputEvent {
 
 class InputHold final {
   public:
-    InputHold() = default;
-    ~InputHold();
-    InputHold(const InputHold&) = delete;
-    InputHold& operator=(const InputHold&) = delete;
-
     bool open();
     // Both grabs, retried until the budget is spent (a menu may hold them for a moment).
     // Empty when both are held; otherwise what went wrong, for the user.
@@ -33,8 +30,6 @@ class InputHold final {
     // simply renewed.
     void regrab();
     bool holdsAll() const { return keyboard_ && pointer_; }
-    // Key events carry the layout group in force (bits 13 and 14 of their state).
-    bool speaksXkb() const { return speaksXkb_; }
     // Without the grabs, keys still come through the focus on this window.
     void listenOn(xcb_window_t window);
 
@@ -50,12 +45,13 @@ class InputHold final {
     bool tryKeyboard(int& status);
     bool tryPointer(int& status);
 
-    xcb_connection_t* c_ = nullptr;
+    xcb_connection_t* c() const { return connection_.get(); }
+
+    Connection connection_;
     xcb_window_t root_ = 0;
     xcb_cursor_t blank_ = 0;
     bool keyboard_ = false;
     bool pointer_ = false;
-    bool speaksXkb_ = false;
 };
 
 }  // namespace vorel::guard

@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "contract/picture_contract.h"
 #include "guard/desktop_lock_setting.h"
 #include "guard/guard.h"
 #include "startup/command_line.h"
@@ -61,21 +61,8 @@ std::string pictureProgram() {
     return {};
 }
 
-// Tests shorten the wait for a hanging password check; it can never be made longer.
-std::chrono::milliseconds checkTimeout() {
-    constexpr std::chrono::milliseconds standard{60000};
-    const char* text = std::getenv("VOREL_LOCK_CHECK_TIMEOUT_MS");
-    if (!text || !*text) return standard;
-    char* end = nullptr;
-    const long long value = std::strtoll(text, &end, 10);
-    if (*end != '\0' || value <= 0 || value > standard.count()) return standard;
-    return std::chrono::milliseconds(value);
-}
-
 class GuardStartup final : public vorel::StartupHost {
   public:
-    explicit GuardStartup(char** argv) : argv_(argv) {}
-
     int runSaver() override {
         // Before the first child: no process of the run, the setting's reader included, can be
         // read or attached to by other processes of the user.
@@ -88,36 +75,46 @@ class GuardStartup final : public vorel::StartupHost {
             bool failed = false;
             const bool on = query.answer(kProtectionTimeoutMs, failed);
             if (failed)
-                std::fprintf(stderr,
-                             "vorel-screensaver: cannot read the lock setting, so the saver "
-                             "locks to be safe\n");
+                vorel::contract::complain(
+                    "cannot read the lock setting, so the saver locks to be safe");
             return on;
         };
         options.pictureProgram = pictureProgram();
-        options.checkTimeout = checkTimeout();
+        // Tests shorten the wait for a hanging password check.
+        options.checkTimeout = vorel::contract::shortenedWait("VOREL_LOCK_CHECK_TIMEOUT_MS",
+                                                              std::chrono::milliseconds(60000));
         return vorel::guard::runGuard(options);
     }
-    int runSettings() override { return handOver(); }
-    int changeSaverPassword(std::optional<std::int32_t>) override { return handOver(); }
+    int runSettings() override {
+        vorel::contract::Launch launch;
+        launch.run = vorel::contract::Launch::Run::Settings;
+        return handOver(launch);
+    }
+    int changeSaverPassword(std::optional<std::int32_t> parentWindow) override {
+        vorel::contract::Launch launch;
+        launch.run = vorel::contract::Launch::Run::ChangePassword;
+        launch.parentWindow = parentWindow;
+        return handOver(launch);
+    }
 
   private:
-    // The Qt program reads the same command line and makes the same choice.
-    int handOver() {
+    // The switch was read here, once: the Qt program is told the run it chose, in this
+    // process's place.
+    int handOver(const vorel::contract::Launch& launch) {
         const std::string program = pictureProgram();
         if (program.empty()) {
-            std::fprintf(stderr, "vorel-screensaver: cannot find %s\n", VOREL_PICTURE_PROGRAM);
+            vorel::contract::complain("cannot find " VOREL_PICTURE_PROGRAM);
             return 1;
         }
+        std::vector<std::string> words = vorel::contract::launchArguments(launch);
+        words.insert(words.begin(), program);
         std::vector<char*> arguments;
-        arguments.push_back(const_cast<char*>(program.c_str()));
-        for (char** a = argv_ + 1; *a; ++a) arguments.push_back(*a);
+        for (std::string& word : words) arguments.push_back(word.data());
         arguments.push_back(nullptr);
         execv(program.c_str(), arguments.data());
         std::perror("vorel-screensaver: cannot start the settings program");
         return 1;
     }
-
-    char** argv_;
 };
 
 // What the arguments ask for, decided once for running them and for --which-run.
@@ -218,6 +215,6 @@ int main(int argc, char** argv) {
         case Request::Switch:
             break;
     }
-    GuardStartup host(argv);
+    GuardStartup host;
     return vorel::Main(commandLineOf(argc - 1, argv + 1), host);
 }

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <optional>
 
-#include "guard/child_protocol.h"
+#include "contract/picture_contract.h"
 
 namespace vorel::guard {
 
@@ -36,7 +36,7 @@ class TryPacing final {
     // A check whose process is lost before it answers counts as refused, with the last delay a
     // refusal asked for and at least this (what Debian's login asks of pam_faildelay).
     static constexpr std::chrono::milliseconds kLostCheckDelay{3000};
-    static constexpr std::chrono::milliseconds kMaxDelay{kMaxTryDelayMs};
+    static constexpr std::chrono::milliseconds kMaxDelay{contract::kMaxTryDelayMs};
 
     // A check has started: until its refusal is reported it counts as refused from this moment.
     void checkStarted(PacingClock::time_point now);

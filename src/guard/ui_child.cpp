@@ -33,10 +33,10 @@ namespace {
     report = fcntl(report, F_DUPFD, 10);
     photo = fcntl(photo, F_DUPFD, 10);
     if (input < 0 || report < 0 || photo < 0) _exit(127);
-    if (dup2(input, kPictureInputFd) < 0 || dup2(report, kPictureReportFd) < 0 ||
-        dup2(photo, kPicturePhotographFd) < 0)
+    if (dup2(input, contract::kInputFd) < 0 || dup2(report, contract::kReportFd) < 0 ||
+        dup2(photo, contract::kPhotographFd) < 0)
         _exit(127);
-    syscall(SYS_close_range, kPicturePhotographFd + 1, ~0u, 0);
+    syscall(SYS_close_range, contract::kPhotographFd + 1, ~0u, 0);
     execv(argv[0], argv);
     _exit(127);
 }
@@ -52,7 +52,7 @@ void UiChild::closePipes() {
     if (toChild_ >= 0) close(toChild_);
     if (fromChild_ >= 0) close(fromChild_);
     toChild_ = fromChild_ = -1;
-    reader_ = LineReader();
+    reader_ = contract::LineReader();
 }
 
 bool UiChild::start(const ChildStart& how) {
@@ -65,18 +65,12 @@ bool UiChild::start(const ChildStart& how) {
         close(in[1]);
         return false;
     }
-    std::vector<std::string> arguments = {
-        how.program,
-        "--picture-process",
-        "--window=" + std::to_string(how.window),
-        "--width=" + std::to_string(how.photo->width()),
-        "--height=" + std::to_string(how.photo->height()),
-        std::string("--protected=") + (how.protectedRun ? "1" : "0"),
-    };
-    if (how.openPrompt) arguments.emplace_back("--prompt");
-    if (how.checkAbandoned) arguments.emplace_back("--check-abandoned");
-    if (how.nextTryIn.count() > 0)
-        arguments.push_back("--next-try-in=" + std::to_string(how.nextTryIn.count()));
+    contract::Launch launch = how.launch;
+    launch.run = contract::Launch::Run::Picture;
+    launch.width = how.photo->width();
+    launch.height = how.photo->height();
+    std::vector<std::string> arguments = contract::launchArguments(launch);
+    arguments.insert(arguments.begin(), how.program);
 
     // Built before the fork: the child may not allocate (another thread may hold malloc's lock).
     std::vector<char*> argv;
@@ -124,16 +118,16 @@ bool UiChild::reap() {
     return ended;
 }
 
-void UiChild::send(const ChildMessage& message) {
+void UiChild::send(const contract::Message& message) {
     if (toChild_ < 0) return;
-    const std::string line = encode(message);
+    const std::string line = contract::encode(message);
     // Lines are far below PIPE_BUF: each is written whole or not at all.
     const ssize_t written = write(toChild_, line.data(), line.size());
     (void)written;
 }
 
-std::vector<ChildMessage> UiChild::receive(bool& eof, std::size_t most) {
-    std::vector<ChildMessage> messages;
+std::vector<contract::Message> UiChild::receive(bool& eof, std::size_t most) {
+    std::vector<contract::Message> messages;
     eof = false;
     if (fromChild_ < 0) return messages;
     char buffer[kTurn];
@@ -144,7 +138,7 @@ std::vector<ChildMessage> UiChild::receive(bool& eof, std::size_t most) {
             reader_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
             // Decoded at once: what the reader holds stays as small as one read.
             while (auto line = reader_.next()) {
-                if (auto message = decode(*line)) messages.push_back(*message);
+                if (auto message = contract::decode(*line)) messages.push_back(*message);
             }
             continue;
         }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "guard/child_protocol.h"
+#include "contract/picture_contract.h"
 
 namespace vorel::guard {
 
@@ -17,13 +17,9 @@ class Photograph;
 
 struct ChildStart {
     std::string program;
-    unsigned window = 0;  // the X window to draw into
     const Photograph* photo = nullptr;
-    bool protectedRun = false;
-    bool openPrompt = false;      // the password prompt comes up at once
-    bool checkAbandoned = false;  // and says that the last check took too long
-    // No password is checked before this much time has passed (PAM's fail delay, kept).
-    std::chrono::milliseconds nextTryIn{0};
+    // The picture run; its size is the photograph's, whatever it says.
+    contract::Launch launch;
 };
 
 class UiChild final {
@@ -44,12 +40,12 @@ class UiChild final {
 
     int reportFd() const { return fromChild_; }
     // Never blocks: a child that does not read loses what it did not read.
-    void send(const ChildMessage& message);
+    void send(const contract::Message& message);
     // Messages in the next `most` bytes waiting; sets eof when the child closed its end. One
     // turn's worth by default: the rest waits for the next turn of the guard's loop, after the
     // X server and the signals have been served, so that no peer can hold the guard up.
     static constexpr std::size_t kTurn = 4096;
-    std::vector<ChildMessage> receive(bool& eof, std::size_t most = kTurn);
+    std::vector<contract::Message> receive(bool& eof, std::size_t most = kTurn);
 
   private:
     void closePipes();
@@ -58,7 +54,7 @@ class UiChild final {
     pid_t zombie_ = -1;  // stopped but not yet reaped
     int toChild_ = -1;
     int fromChild_ = -1;
-    LineReader reader_;
+    contract::LineReader reader_;
 };
 
 }  // namespace vorel::guard

@@ -15,14 +15,12 @@
 #include <QTimer>
 #include <QWindow>
 #include <cerrno>
-#include <charconv>
 #include <clocale>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "engine/randomness.h"
-#include "guard/child_protocol.h"
 #include "qt/lock/lock.h"
 #include "qt/saver/frm_screen.h"
 #include "qt/saver/key_translator.h"
@@ -32,15 +30,11 @@ namespace vorel::qt {
 
 namespace {
 
-using guard::ChildMessage;
-using guard::kPictureInputFd;
-using guard::kPicturePhotographFd;
-using guard::kPictureReportFd;
-
-void complain(const char* text) {
-    std::fprintf(stderr, "vorel-screensaver: %s\n", text);
-    std::fflush(stderr);
-}
+using contract::complain;
+using contract::kInputFd;
+using contract::kPhotographFd;
+using contract::kReportFd;
+using contract::Message;
 
 // The X server's input never reaches this process's widgets: the guard holds the grabs, so
 // whatever arrives here was sent by some client with XSendEvent, or is a crossing or focus
@@ -99,10 +93,10 @@ class RepaintWhenExposed final : public QObject {
     QWidget& widget_;
 };
 
-void report(const ChildMessage& message) {
-    const std::string line = guard::encode(message);
+void report(const Message& message) {
+    const std::string line = contract::encode(message);
     for (std::size_t done = 0; done < line.size();) {
-        const ssize_t n = write(kPictureReportFd, line.data() + done, line.size() - done);
+        const ssize_t n = write(kReportFd, line.data() + done, line.size() - done);
         if (n < 0 && errno == EINTR) continue;
         // The guard is gone: nothing this process shows means anything any more.
         if (n <= 0) _exit(0);
@@ -111,21 +105,21 @@ void report(const ChildMessage& message) {
 }
 
 // The photograph the guard took, copied once from its shared memory into the work image.
-bool receivePhotograph(const PictureOptions& options, QImage& into) {
+bool receivePhotograph(const contract::Launch& launch, QImage& into) {
     const std::size_t bytes =
-        static_cast<std::size_t>(options.width) * static_cast<std::size_t>(options.height) * 4;
+        static_cast<std::size_t>(launch.width) * static_cast<std::size_t>(launch.height) * 4;
     struct stat info {};
-    if (into.isNull() || fstat(kPicturePhotographFd, &info) != 0 ||
+    if (into.isNull() || fstat(kPhotographFd, &info) != 0 ||
         static_cast<std::size_t>(info.st_size) < bytes)
         return false;
-    void* mapped = mmap(nullptr, bytes, PROT_READ, MAP_SHARED, kPicturePhotographFd, 0);
-    close(kPicturePhotographFd);
+    void* mapped = mmap(nullptr, bytes, PROT_READ, MAP_SHARED, kPhotographFd, 0);
+    close(kPhotographFd);
     if (mapped == MAP_FAILED) return false;
     const auto* from = static_cast<const std::uint32_t*>(mapped);
-    for (int y = 0; y < options.height; ++y) {
+    for (int y = 0; y < launch.height; ++y) {
         auto* to = reinterpret_cast<std::uint32_t*>(into.scanLine(y));
-        const std::uint32_t* row = from + static_cast<std::size_t>(y) * options.width;
-        for (int x = 0; x < options.width; ++x) to[x] = row[x] | 0xFF000000u;
+        const std::uint32_t* row = from + static_cast<std::size_t>(y) * launch.width;
+        for (int x = 0; x < launch.width; ++x) to[x] = row[x] | 0xFF000000u;
     }
     munmap(mapped, bytes);
     return true;
@@ -139,58 +133,16 @@ std::uint8_t depthOf(xcb_connection_t* c, xcb_window_t window) {
     return depth;
 }
 
-bool readNumber(std::string_view text, auto& value) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
 }  // namespace
 
 void keepGuardDescriptorsFromPrograms() {
-    for (int fd : {kPictureInputFd, kPictureReportFd, kPicturePhotographFd}) {
+    for (int fd : {kInputFd, kReportFd, kPhotographFd}) {
         const int flags = fcntl(fd, F_GETFD);
         if (flags >= 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
     }
 }
 
-std::optional<PictureOptions> parsePictureOptions(int argc, char** argv) {
-    PictureOptions options;
-    bool window = false, width = false, height = false, protection = false;
-    for (int i = 0; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        auto value = [&](std::string_view name, std::string_view& rest) {
-            if (a.substr(0, name.size()) != name) return false;
-            rest = a.substr(name.size());
-            return true;
-        };
-        std::string_view rest;
-        if (value("--window=", rest)) {
-            window = readNumber(rest, options.window) && options.window != 0;
-        } else if (value("--width=", rest)) {
-            width = readNumber(rest, options.width) && options.width > 0 && options.width <= 32767;
-        } else if (value("--height=", rest)) {
-            height =
-                readNumber(rest, options.height) && options.height > 0 && options.height <= 32767;
-        } else if (value("--protected=", rest)) {
-            protection = rest == "0" || rest == "1";
-            options.protectedRun = rest == "1";
-        } else if (a == "--prompt") {
-            options.openPrompt = true;
-        } else if (a == "--check-abandoned") {
-            options.checkAbandoned = true;
-        } else if (value("--next-try-in=", rest)) {
-            std::int64_t ms = -1;
-            if (!readNumber(rest, ms) || ms < 0 || ms > guard::kMaxTryDelayMs) return std::nullopt;
-            options.nextTryIn = std::chrono::milliseconds(ms);
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!window || !width || !height || !protection) return std::nullopt;
-    return options;
-}
-
-int runPictureProcess(const PictureOptions& options, const Settings& settings) {
+int runPictureProcess(const contract::Launch& launch, const Settings& settings) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection()) {
         complain("the picture process needs X11");
@@ -207,22 +159,22 @@ int runPictureProcess(const PictureOptions& options, const Settings& settings) {
 
     // The work image lives where the X server reads it, when the server can share memory.
     ShmSurface shared;
-    QImage picture = shared.create(connection, options.width, options.height)
-                         ? QImage(reinterpret_cast<uchar*>(shared.pixels()), options.width,
-                                  options.height, shared.strideBytes(), QImage::Format_RGB32)
-                         : QImage(options.width, options.height, QImage::Format_RGB32);
-    if (!receivePhotograph(options, picture)) {
+    QImage picture = shared.create(connection, launch.width, launch.height)
+                         ? QImage(reinterpret_cast<uchar*>(shared.pixels()), launch.width,
+                                  launch.height, shared.strideBytes(), QImage::Format_RGB32)
+                         : QImage(launch.width, launch.height, QImage::Format_RGB32);
+    if (!receivePhotograph(launch, picture)) {
         complain("cannot read the picture of the screen from the guard");
         return 1;
     }
     if (QScreen* screen = QGuiApplication::primaryScreen())
         picture.setDevicePixelRatio(screen->devicePixelRatio());
 
-    PamPasswordLock lock(options.protectedRun);
+    PamPasswordLock lock(launch.protectedRun);
     // A restart does not shorten PAM's fail delay: the guard keeps it and says what is left.
-    if (options.nextTryIn.count() > 0)
-        lock.setNextTryAllowed(std::chrono::steady_clock::now() + options.nextTryIn);
-    if (options.checkAbandoned)
+    if (launch.nextTryIn.count() > 0)
+        lock.setNextTryAllowed(std::chrono::steady_clock::now() + launch.nextTryIn);
+    if (launch.checkAbandoned)
         lock.setNotice(QObject::tr(
             "The last password check took too long and was given up. Please try again."));
     // The guard keeps the run alive while a prompt is up or a check runs, and knows to bring the
@@ -231,13 +183,13 @@ int runPictureProcess(const PictureOptions& options, const Settings& settings) {
         // A dead key pressed before a prompt closed (Esc, the idle timeout) must not change the
         // first letter typed into the next one.
         keys.resetCompose();
-        report({ChildMessage::Kind::Prompt, open ? 1 : 0, 0});
+        report({Message::Kind::Prompt, open ? 1 : 0, 0});
     });
     QObject::connect(&lock, &PamPasswordLock::checkingChanged, qApp, [](bool checking) {
-        report({ChildMessage::Kind::Checking, checking ? 1 : 0, 0});
+        report({Message::Kind::Checking, checking ? 1 : 0, 0});
     });
     QObject::connect(&lock, &PamPasswordLock::refused, qApp, [](std::chrono::milliseconds delay) {
-        report({ChildMessage::Kind::Refused, delay.count(), 0});
+        report({Message::Kind::Refused, delay.count(), 0});
     });
 
     SystemClock clock;
@@ -247,7 +199,7 @@ int runPictureProcess(const PictureOptions& options, const Settings& settings) {
     // Drawn inside the guard's cover window, never as a window of its own.
     screen.setAttribute(Qt::WA_NativeWindow);
     screen.winId();
-    QWindow* cover = QWindow::fromWinId(options.window);
+    QWindow* cover = QWindow::fromWinId(launch.window);
     if (!cover || !screen.windowHandle()) {
         complain("cannot draw into the guard's window");
         return 1;
@@ -274,7 +226,7 @@ int runPictureProcess(const PictureOptions& options, const Settings& settings) {
         screen.windowHandle()->installEventFilter(&repaintWhenExposed);
     }
     QObject::connect(&screen, &frmScreen::finished, qApp, [] {
-        report({ChildMessage::Kind::End, 0, 0});
+        report({Message::Kind::End, 0, 0});
         // The guard tears the screen down now; nothing here needs freeing first.
         _exit(0);
     });
@@ -285,20 +237,20 @@ int runPictureProcess(const PictureOptions& options, const Settings& settings) {
         QApplication::sendEvent(target, event);
     };
 
-    guard::LineReader reader;
-    QSocketNotifier input(kPictureInputFd, QSocketNotifier::Read);
+    contract::LineReader reader;
+    QSocketNotifier input(kInputFd, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, qApp, [&] {
         char buffer[1024];
-        const ssize_t n = read(kPictureInputFd, buffer, sizeof buffer);
+        const ssize_t n = read(kInputFd, buffer, sizeof buffer);
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) _exit(0);  // the guard is gone
         if (n < 0) return;
         reader.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
         std::memset(buffer, 0, sizeof buffer);
         while (auto line = reader.next()) {
-            const auto message = guard::decode(*line);
+            const auto message = contract::decode(*line);
             if (!message) continue;
             switch (message->kind) {
-                case ChildMessage::Kind::Key: {
+                case Message::Kind::Key: {
                     const TranslatedKey key =
                         keys.translate(static_cast<std::uint32_t>(message->a),
                                        static_cast<std::uint32_t>(message->b));
@@ -306,7 +258,7 @@ int runPictureProcess(const PictureOptions& options, const Settings& settings) {
                     deliver(&event);
                     break;
                 }
-                case ChildMessage::Kind::Move: {
+                case Message::Kind::Move: {
                     const QPointF at(static_cast<double>(message->a),
                                      static_cast<double>(message->b));
                     const QPointF local = at / screen.devicePixelRatioF();
@@ -315,8 +267,8 @@ int runPictureProcess(const PictureOptions& options, const Settings& settings) {
                     QApplication::sendEvent(&screen, &event);
                     break;
                 }
-                case ChildMessage::Kind::Ping:
-                    report({ChildMessage::Kind::Pong, message->a, 0});
+                case Message::Kind::Ping:
+                    report({Message::Kind::Pong, message->a, 0});
                     break;
                 default:
                     break;
@@ -325,9 +277,9 @@ int runPictureProcess(const PictureOptions& options, const Settings& settings) {
     });
 
     QTimer::singleShot(0, qApp, [&] {
-        report({ChildMessage::Kind::Ready, 0, 0});
+        report({Message::Kind::Ready, 0, 0});
         // The prompt that was up when the process before this one was lost comes back.
-        if (options.openPrompt && options.protectedRun) {
+        if (launch.openPrompt && launch.protectedRun) {
             QKeyEvent event(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
             QApplication::sendEvent(&screen, &event);
         }

@@ -3,7 +3,7 @@
 
 namespace vorel::qt {
 
-// False when Qt would pick X11 and no X server answers, a case in which Qt gives up with an
+// True when Qt would pick X11 and no X server answers, a case in which Qt gives up with an
 // abort instead of an error status.
 bool serverNeededButMissing();
 

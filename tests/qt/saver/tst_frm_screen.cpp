@@ -10,7 +10,6 @@
 
 #include "engine/aging_image.h"
 #include "qt/saver/frm_screen.h"
-#include "qt/saver/picture_process.h"
 
 using vorel::Settings;
 using vorel::qt::frmScreen;
@@ -84,8 +83,6 @@ class TestFrmScreen : public QObject {
     void noTicksAtIntervalZeroOrBelow_data();
     void noTicksAtIntervalZeroOrBelow();
     void onlyTheUnloadCloses();
-    void pictureOptionsAreOnlyWhatTheGuardWrites_data();
-    void pictureOptionsAreOnlyWhatTheGuardWrites();
 };
 
 void TestFrmScreen::coversThePhotographAndPaintsTheAgedImage() {
@@ -250,78 +247,6 @@ void TestFrmScreen::onlyTheUnloadCloses() {
     QVERIFY(screen.isVisible());
     pressKey(screen);
     QVERIFY(screen.close());
-}
-
-// The picture process is started by the guard alone; anything else on its command line is a
-// mistake, and a wrong size would make it read past the photograph it was handed.
-void TestFrmScreen::pictureOptionsAreOnlyWhatTheGuardWrites_data() {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("accepted");
-    QTest::addColumn<bool>("protectedRun");
-    QTest::addColumn<bool>("openPrompt");
-    QTest::addColumn<int>("nextTryIn");
-    const QStringList base{"--window=4194306", "--width=1280", "--height=800"};
-    QTest::newRow("unprotected") << (base + QStringList{"--protected=0"}) << true << false << false
-                                 << 0;
-    QTest::newRow("protected, prompt again")
-        << (base + QStringList{"--protected=1", "--prompt", "--check-abandoned"}) << true << true
-        << true << 0;
-    QTest::newRow("protection not said") << base << false << false << false << 0;
-    QTest::newRow("protection neither 0 nor 1")
-        << (base + QStringList{"--protected=yes"}) << false << false << false << 0;
-    QTest::newRow("no window") << QStringList{"--width=1280", "--height=800", "--protected=0"}
-                               << false << false << false << 0;
-    QTest::newRow("window 0") << QStringList{"--window=0", "--width=1280", "--height=800",
-                                             "--protected=0"}
-                              << false << false << false << 0;
-    QTest::newRow("negative width")
-        << QStringList{"--window=5", "--width=-1280", "--height=800", "--protected=0"} << false
-        << false << false << 0;
-    QTest::newRow("width past 16 bits")
-        << QStringList{"--window=5", "--width=40000", "--height=800", "--protected=0"} << false
-        << false << false << 0;
-    QTest::newRow("trailing text")
-        << QStringList{"--window=5x", "--width=1280", "--height=800", "--protected=0"} << false
-        << false << false << 0;
-    QTest::newRow("a wait before the next try")
-        << (base +
-            QStringList{"--protected=1", "--prompt", "--check-abandoned", "--next-try-in=2500"})
-        << true << true << true << 2500;
-    QTest::newRow("the longest wait")
-        << (base + QStringList{"--protected=0", "--next-try-in=60000"}) << true << false << false
-        << 60000;
-    QTest::newRow("a wait longer than the guard keeps")
-        << (base + QStringList{"--protected=0", "--next-try-in=60001"}) << false << false << false
-        << 0;
-    QTest::newRow("a negative wait") << (base + QStringList{"--protected=0", "--next-try-in=-1"})
-                                     << false << false << false << 0;
-    QTest::newRow("a wait that is no number")
-        << (base + QStringList{"--protected=0", "--next-try-in=3s"}) << false << false << false
-        << 0;
-    QTest::newRow("unknown option")
-        << (base + QStringList{"--protected=0", "--debug"}) << false << false << false << 0;
-}
-
-void TestFrmScreen::pictureOptionsAreOnlyWhatTheGuardWrites() {
-    QFETCH(QStringList, arguments);
-    QFETCH(bool, accepted);
-    std::vector<QByteArray> bytes;
-    std::vector<char*> argv;
-    for (const QString& a : arguments) bytes.push_back(a.toUtf8());
-    for (QByteArray& b : bytes) argv.push_back(b.data());
-    const auto options = vorel::qt::parsePictureOptions(static_cast<int>(argv.size()), argv.data());
-    QCOMPARE(options.has_value(), accepted);
-    if (!options) return;
-    QFETCH(bool, protectedRun);
-    QFETCH(bool, openPrompt);
-    QCOMPARE(options->window, 4194306u);
-    QCOMPARE(options->width, 1280);
-    QCOMPARE(options->height, 800);
-    QCOMPARE(options->protectedRun, protectedRun);
-    QCOMPARE(options->openPrompt, openPrompt);
-    QCOMPARE(options->checkAbandoned, openPrompt);
-    QFETCH(int, nextTryIn);
-    QCOMPARE(static_cast<int>(options->nextTryIn.count()), nextTryIn);
 }
 
 QTEST_MAIN(TestFrmScreen)
