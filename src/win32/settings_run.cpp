@@ -29,7 +29,10 @@ class Win32SettingsRun final : public SettingsRunHost {
 
 int runSettingsRun(HINSTANCE instance, const std::filesystem::path& folder) {
     Win32SettingsRun host(instance);
-    return ::vorel::runSettingsRun(folder, host);
+    // The system's screen-saver settings start "/c" and read nothing back: the box has said what
+    // went wrong, and the run ends as it always has.
+    ::vorel::runSettingsRun(folder, host);
+    return 0;
 }
 
 }  // namespace vorel::win32
