@@ -335,7 +335,6 @@ std::chrono::milliseconds PasswordPrompt::holdNextTry(const PamResult& result) {
 void PasswordPrompt::finish(Outcome outcome) {
     if (finished_) return;
     finished_ = true;
-    outcome_ = outcome;
     idleTimer_.stop();
     waitTimer_.stop();
     refusalTimer_.stop();

@@ -114,7 +114,6 @@ class PasswordPrompt final : public QFrame {
     QTimer idleTimer_;
     QTimer waitTimer_;
     QTimer refusalTimer_;
-    Outcome outcome_ = Outcome::Cancelled;
     bool finished_ = false;
     bool checking_ = false;
     // The user has answered a question of this try: ending it unaccepted counts as a refusal.
