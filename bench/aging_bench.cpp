@@ -122,7 +122,7 @@ void BM_TickFingerprints(benchmark::State& state) {
     ClockSeededRandom random(clock);
     Settings settings;
     settings.mode = kFingerprints;
-    SaverRun run(settings, desktop.surface, random);
+    SaverRun run(settings, desktop.surface, random, /*protectedRun=*/false);
     for (auto _ : state) {
         const std::vector<Rect> changed = run.StepLights();
         benchmark::DoNotOptimize(changed.data());

@@ -28,9 +28,7 @@ class ShmHost final {
   public:
     ShmHost(qt::ShmSurface& shm, xcb_window_t window, std::uint8_t depth)
         : shm_(shm), window_(window), depth_(depth) {}
-    void present(const std::vector<Rect>& changed) {
-        shm_.present(window_, depth_, changed);
-    }
+    void present(const std::vector<Rect>& changed) { shm_.present(window_, depth_, changed); }
 
   private:
     qt::ShmSurface& shm_;
@@ -74,7 +72,8 @@ void BM_LinuxTick(benchmark::State& state) {
             settings.maxDevPerc = 100;
             FixedClock clock;
             ClockSeededRandom random(clock);
-            SaverRun run(settings, PixelSurface{shm.pixels(), w, h, w}, random);
+            SaverRun run(settings, PixelSurface{shm.pixels(), w, h, w}, random,
+                         /*protectedRun=*/false);
             ShmHost host(shm, window, screen->root_depth);
             const std::size_t n = static_cast<std::size_t>(w) * h;
             std::vector<unsigned char> in(3 * n), out(4 * n);

@@ -4,10 +4,12 @@
 
 namespace vorel {
 
-SaverRun::SaverRun(const Settings& settings, PixelSurface surface, Randomness& random)
+SaverRun::SaverRun(const Settings& settings, PixelSurface surface, Randomness& random,
+                   bool protectedRun)
     : settings_(settingsAFileCanHold(settings)),
       image_(withinScreenLimits(surface)),
-      random_(random) {
+      random_(random),
+      protected_(protectedRun) {
     const int lightCount = isWholeScreenMode(settings_.mode) ? 1 : 8;
     LightWorld lightWorld = world();
     lights_.reserve(lightCount);
@@ -23,22 +25,35 @@ std::vector<Rect> SaverRun::StepLights() {
     return image_.takeChanged();
 }
 
-bool SaverRun::onMouseMove(double x, double y) {
+EndStep SaverRun::onMouseMove(double x, double y) {
+    if (phase_ != Phase::Running) return EndStep::None;
     // The reference is taken from the first event not at (0, 0) and never moves again.
     if (firstMouseX_ == 0 && firstMouseY_ == 0) {
         firstMouseX_ = roundToInt(x);
         firstMouseY_ = roundToInt(y);
     }
-    if (x == firstMouseX_ && y == firstMouseY_) return false;
+    if (x == firstMouseX_ && y == firstMouseY_) return EndStep::None;
     if (moveCount_ <= 4) {
         ++moveCount_;
-        return false;
+        return EndStep::None;
     }
-    return true;
+    return requestEnd();
 }
 
-bool SaverRun::mayUnload(PasswordLock& lock) {
-    return !lock.isPasswordProtected() || lock.verifyPassword();
+EndStep SaverRun::requestEnd() {
+    if (phase_ != Phase::Running) return EndStep::None;
+    if (protected_) {
+        phase_ = Phase::AskingPassword;
+        return EndStep::AskPassword;
+    }
+    phase_ = Phase::Ended;
+    return EndStep::End;
+}
+
+EndStep SaverRun::passwordAnswered(bool accepted) {
+    if (phase_ != Phase::AskingPassword) return EndStep::None;
+    phase_ = accepted ? Phase::Ended : Phase::Running;
+    return accepted ? EndStep::End : EndStep::None;
 }
 
 }  // namespace vorel

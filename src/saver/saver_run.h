@@ -1,15 +1,22 @@
 #pragma once
 // The saver run's rules, without any window: geometry, lights per mode, the tick, the mouse-move
-// rule and the unload decision. A front end turns its events into these calls.
+// rule and the end of the run. A front end turns its events into these calls and does what they
+// return; the run never calls back into it.
 #include <vector>
 
 #include "engine/aging_image.h"
 #include "engine/light_core.h"
 #include "engine/pixel_surface.h"
-#include "platform/password_lock.h"
 #include "settings/settings.h"
 
 namespace vorel {
+
+// What a front end is to do after an input event or a password's answer.
+enum class EndStep {
+    None,         // nothing: the saver goes on
+    End,          // the run is over: take the saver down
+    AskPassword,  // ask for the password, and give the answer to passwordAnswered()
+};
 
 class SaverRun final {
   public:
@@ -17,7 +24,8 @@ class SaverRun final {
     // index order: one in the whole-screen modes, eight otherwise. The settings and the screen
     // size enter the core here, and are brought within what the pass requires: percentages that
     // a file can hold, sides within 0..kMaxScreenSide.
-    SaverRun(const Settings& settings, PixelSurface surface, Randomness& random);
+    // `protectedRun`: an end asks for the password first; it is decided once, when the run starts.
+    SaverRun(const Settings& settings, PixelSurface surface, Randomness& random, bool protectedRun);
 
     int pixelScreenWidth() const { return image_.width(); }
     int pixelScreenHeight() const { return image_.height(); }
@@ -30,18 +38,30 @@ class SaverRun final {
     // pixel has reached its limit.
     [[nodiscard]] std::vector<Rect> StepLights();
 
-    // picScreen_MouseMove: true when this move asks the saver to end.
-    bool onMouseMove(double x, double y);
-    // Form_KeyDown: any key asks the saver to end.
-    bool onKeyDown() const { return true; }
-    // Form_Unload: false when the password was asked for and refused (the saver goes on).
-    bool mayUnload(PasswordLock& lock);
+    // Input while the password is being asked for, or after the end, is answered with None and
+    // changes nothing: the prompt has it, and moves under it never count towards the sixth.
+    // A move: the sixth counted one asks to end.
+    EndStep onMouseMove(double x, double y);
+    // Any key asks to end.
+    EndStep onKeyDown() { return requestEnd(); }
+    // The window system asks the saver to close: the same as a key.
+    EndStep onCloseRequest() { return requestEnd(); }
+    // The answer to AskPassword: End when accepted; refused, the saver goes on (None), and the
+    // next key or counted move asks again.
+    EndStep passwordAnswered(bool accepted);
+
+    bool isAskingPassword() const { return phase_ == Phase::AskingPassword; }
+    bool hasEnded() const { return phase_ == Phase::Ended; }
 
     const std::vector<LightCore>& lights() const { return lights_; }
     const AgingImage& image() const { return image_; }
     int moveCount() const { return moveCount_; }
 
   private:
+    enum class Phase { Running, AskingPassword, Ended };
+
+    EndStep requestEnd();
+
     LightWorld world() {
         return LightWorld{image_.width(), image_.height(), settings_.mode, random_};
     }
@@ -53,6 +73,8 @@ class SaverRun final {
     int firstMouseX_ = 0;
     int firstMouseY_ = 0;
     int moveCount_ = 0;
+    const bool protected_;
+    Phase phase_ = Phase::Running;
 };
 
 }  // namespace vorel

@@ -17,7 +17,7 @@ namespace {
 constexpr wchar_t kScreenClass[] = L"VorelScreenSaverWindow";
 constexpr UINT_PTR kTimer1 = 1;
 
-class ScreenWindow final : private PasswordLock {
+class ScreenWindow final {
   public:
     ScreenWindow(HINSTANCE instance, const Settings& settings)
         : instance_(instance), settings_(settings) {}
@@ -65,7 +65,7 @@ class ScreenWindow final : private PasswordLock {
                                     static_cast<short>(HIWORD(lParam)));
                 return 0;
             case WM_CLOSE:
-                Form_Unload();
+                if (run_) act(run_->onCloseRequest());
                 return 0;
             case WM_SETCURSOR:
                 SetCursor(invisibleCursor_);
@@ -113,7 +113,7 @@ class ScreenWindow final : private PasswordLock {
         if (!hdcWork_) return fail();
 
         try {
-            run_.emplace(settings_, picture.surface, random_);
+            run_.emplace(settings_, picture.surface, random_, IsPasswordProtected());
         } catch (const std::bad_alloc&) {
             return fail();
         }
@@ -165,26 +165,25 @@ class ScreenWindow final : private PasswordLock {
     }
 
     void Form_KeyDown() {
-        if (run_ && run_->onKeyDown()) Form_Unload();
+        if (run_) act(run_->onKeyDown());
     }
 
-    // The prompt is modal: a move that reaches this window while it is up does not count.
     void picScreen_MouseMove(int x, int y) {
-        if (run_ && !verifying_ && run_->onMouseMove(x, y)) Form_Unload();
+        if (run_) act(run_->onMouseMove(x, y));
     }
 
-    bool isPasswordProtected() override { return IsPasswordProtected(); }
-
-    bool verifyPassword() override { return VerifyScreenSavePwd(hwnd_) != PasswordCheck::Refused; }
+    // Does what the run answered to an event.
+    void act(EndStep step) {
+        if (step == EndStep::AskPassword) {
+            // password.cpl's prompt is modal and runs its own message loop, which goes on
+            // dispatching this window's timer and input; the run answers that input with None.
+            const bool accepted = VerifyScreenSavePwd(hwnd_) != PasswordCheck::Refused;
+            step = run_->passwordAnswered(accepted);
+        }
+        if (step == EndStep::End) Form_Unload();
+    }
 
     void Form_Unload() {
-        // The password prompt may pump messages: a key or move meanwhile must not ask again.
-        if (!run_ || verifying_) return;
-        verifying_ = true;
-        const bool mayUnload = run_->mayUnload(*this);
-        verifying_ = false;
-        if (!mayUnload) return;
-
         KillTimer(hwnd_, kTimer1);
         endTaskKeys();
         HWND window = hwnd_;
@@ -203,7 +202,6 @@ class ScreenWindow final : private PasswordLock {
     SystemClock clock_;
     ClockSeededRandom random_{clock_};
     std::optional<SaverRun> run_;
-    bool verifying_ = false;
     bool taskKeysOff_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <utility>
@@ -23,25 +24,17 @@ struct Screen {
     PixelSurface surface;
 };
 
-// The front end's part: presents what a tick changed, and answers for the password.
-class RecordingHost final : public PasswordLock {
+constexpr bool kUnprotected = false;
+constexpr bool kProtected = true;
+
+// The front end's part of a tick: presents what changed.
+class RecordingHost final {
   public:
     void tick(SaverRun& run) {
         std::vector<Rect> changed = run.StepLights();
         if (!changed.empty()) presented.push_back(std::move(changed));
     }
-    bool isPasswordProtected() override {
-        log += "protected?;";
-        return isProtected;
-    }
-    bool verifyPassword() override {
-        log += "verify;";
-        return accept;
-    }
     std::vector<std::vector<Rect>> presented;
-    std::string log;
-    bool isProtected = false;
-    bool accept = false;
 };
 
 Settings withMode(int mode, std::int16_t interval = 1000) {
@@ -61,7 +54,7 @@ TEST(SaverRun, OneLightInTheWholeScreenModesAndEightOtherwise) {
         ScriptedRandom random;
         for (int i = 0; i < 64; ++i) random.push({0.5f});
         const Settings settings = withMode(c.mode);
-        SaverRun run(settings, screen.surface, random);
+        SaverRun run(settings, screen.surface, random, kUnprotected);
         EXPECT_EQ(run.lights().size(), c.lights) << c.mode;
         EXPECT_EQ(run.pixelScreenWidth(), 64);
         EXPECT_EQ(run.pixelScreenHeight(), 48);
@@ -73,7 +66,7 @@ TEST(SaverRun, CreatesLightsInIndexOrder) {
     ScriptedRandom random;
     for (int i = 0; i < 8; ++i) random.push({i / 8.0f, 0.5f, 0.5f, 0.5f});
     const Settings settings = withMode(kFingerprints);
-    SaverRun run(settings, screen.surface, random);
+    SaverRun run(settings, screen.surface, random, kUnprotected);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(run.lights()[i].left, 100 * i) << i;
     EXPECT_EQ(random.left(), 0u);
 }
@@ -85,7 +78,7 @@ TEST(SaverRun, ATickStepsEveryLightInOrderThenPresentsWhatChanged) {
     for (int i = 0; i < 8; ++i) random.push({(i + 1) / 10.0f, 0.5f, 0.5f, 0.0f});
     Settings settings = withMode(kFingerprints);
     settings.speed = 10;
-    SaverRun run(settings, screen.surface, random);
+    SaverRun run(settings, screen.surface, random, kUnprotected);
     for (int i = 0; i < 8; ++i) random.push({0.0f, 0.5f, 0.5f});  // stand still, keep heading
     RecordingHost host;
     host.tick(run);
@@ -106,7 +99,7 @@ TEST(SaverRun, WholeScreenModeReachesTheMaximumAndThenStopsPresenting) {
     Settings settings = withMode(kDarkenScreen);
     settings.speed = 8;
     settings.maxDevPerc = 20;
-    SaverRun run(settings, screen.surface, random);
+    SaverRun run(settings, screen.surface, random, kUnprotected);
     RecordingHost host;
     for (int tick = 0; tick < 5; ++tick) {
         random.push({0.5f, 0.5f, 0.5f});
@@ -124,10 +117,10 @@ TEST(SaverRun, IntervalOfZeroOrLessMeansNoTicks) {
     for (int i = 0; i < 200; ++i) random.push({0.5f});
     for (std::int16_t interval : {std::int16_t(0), std::int16_t(-1), std::int16_t(-32768)}) {
         const Settings s = withMode(0, interval);
-        EXPECT_FALSE(SaverRun(s, screen.surface, random).ticks()) << interval;
+        EXPECT_FALSE(SaverRun(s, screen.surface, random, kUnprotected).ticks()) << interval;
     }
     const Settings s = withMode(0, 1);
-    EXPECT_TRUE(SaverRun(s, screen.surface, random).ticks());
+    EXPECT_TRUE(SaverRun(s, screen.surface, random, kUnprotected).ticks());
 }
 
 // The settings enter the pass here: a value that no file can hold (a front end's mistake) is
@@ -154,7 +147,7 @@ TEST(SaverRun, TakesSettingsAsAFileCanHoldThem) {
         Settings settings = withMode(kDarkenScreen);
         settings.speed = c.speed;
         settings.maxDevPerc = c.maxDevPerc;
-        SaverRun run(settings, screen.surface, random);
+        SaverRun run(settings, screen.surface, random, kUnprotected);
         RecordingHost host;
         host.tick(run);
         EXPECT_EQ(random.left(), 0u);
@@ -172,7 +165,7 @@ TEST(SaverRun, TakesScreenSidesWithinTheLimits) {
             ScriptedRandom random;
             for (int i = 0; i < 400; ++i) random.push({0.5f});
             const Settings settings = withMode(mode);
-            SaverRun run(settings, PixelSurface{pixels.data(), w, h, 8}, random);
+            SaverRun run(settings, PixelSurface{pixels.data(), w, h, 8}, random, kUnprotected);
             EXPECT_EQ(run.pixelScreenWidth(), std::max(w, 0));
             RecordingHost host;
             for (int tick = 0; tick < 3; ++tick) host.tick(run);
@@ -184,7 +177,7 @@ TEST(SaverRun, TakesScreenSidesWithinTheLimits) {
     ScriptedRandom random;
     for (int i = 0; i < 8; ++i) random.push({0.999f, 0.5f, 0.5f, 0.5f});
     const Settings settings = withMode(kFingerprints);
-    SaverRun run(settings, PixelSurface{wide.data(), 40000, 1, 40000}, random);
+    SaverRun run(settings, PixelSurface{wide.data(), 40000, 1, 40000}, random, kUnprotected);
     EXPECT_EQ(run.pixelScreenWidth(), kMaxScreenSide);
     EXPECT_LE(run.lights()[0].left, kMaxScreenSide);
 }
@@ -241,51 +234,139 @@ TEST(SaverRun, MouseMoveRule) {
         ScriptedRandom random;
         for (int i = 0; i < 64; ++i) random.push({0.5f});
         const Settings settings = withMode(0);
-        SaverRun run(settings, screen.surface, random);
+        SaverRun run(settings, screen.surface, random, kUnprotected);
         for (std::size_t i = 0; i < c.moves.size(); ++i)
-            EXPECT_EQ(run.onMouseMove(c.moves[i].x, c.moves[i].y), c.moves[i].ends)
+            EXPECT_EQ(run.onMouseMove(c.moves[i].x, c.moves[i].y) == EndStep::End, c.moves[i].ends)
                 << c.name << ", event " << i;
     }
 }
 
-TEST(SaverRun, UnloadAsksForThePasswordOnlyWhenProtected) {
-    Screen screen(8, 8);
-    ScriptedRandom random;
-    for (int i = 0; i < 64; ++i) random.push({0.5f});
-    const Settings settings = withMode(0);
-    SaverRun run(settings, screen.surface, random);
-    EXPECT_TRUE(run.onKeyDown());
+// Each event of a run and the step the run answers it with, in order.
+struct RunEvent {
+    enum Kind { Key, Move, Close, Accepted, Refused } kind;
+    EndStep step;
+    double x = 0, y = 0;
+};
 
-    RecordingHost open;
-    EXPECT_TRUE(run.mayUnload(open));
-    EXPECT_EQ(open.log, "protected?;");
-
-    RecordingHost refusing;
-    refusing.isProtected = true;
-    EXPECT_FALSE(run.mayUnload(refusing));
-    EXPECT_EQ(refusing.log, "protected?;verify;");
-
-    RecordingHost accepting;
-    accepting.isProtected = true;
-    accepting.accept = true;
-    EXPECT_TRUE(run.mayUnload(accepting));
+const char* nameOf(EndStep step) {
+    switch (step) {
+        case EndStep::None:
+            return "None";
+        case EndStep::End:
+            return "End";
+        case EndStep::AskPassword:
+            return "AskPassword";
+    }
+    return "?";
 }
 
-TEST(SaverRun, AfterARefusedPasswordTheNextCountedMoveAsksAgain) {
-    Screen screen(8, 8);
-    ScriptedRandom random;
-    for (int i = 0; i < 64; ++i) random.push({0.5f});
-    const Settings settings = withMode(0);
-    SaverRun run(settings, screen.surface, random);
-    EXPECT_FALSE(run.onMouseMove(1, 1));  // the reference
-    for (int i = 2; i <= 6; ++i) EXPECT_FALSE(run.onMouseMove(1, i));
-    EXPECT_TRUE(run.onMouseMove(1, 9));
-    RecordingHost refusing;
-    refusing.isProtected = true;
-    EXPECT_FALSE(run.mayUnload(refusing));
-    EXPECT_EQ(run.moveCount(), 5);
-    EXPECT_TRUE(run.onMouseMove(2, 9));
-    EXPECT_FALSE(run.onMouseMove(1, 1)) << "the reference itself still never counts";
+EndStep play(SaverRun& run, const RunEvent& event) {
+    switch (event.kind) {
+        case RunEvent::Key:
+            return run.onKeyDown();
+        case RunEvent::Move:
+            return run.onMouseMove(event.x, event.y);
+        case RunEvent::Close:
+            return run.onCloseRequest();
+        case RunEvent::Accepted:
+            return run.passwordAnswered(true);
+        case RunEvent::Refused:
+            return run.passwordAnswered(false);
+    }
+    return EndStep::None;
+}
+
+RunEvent key(EndStep step) { return {RunEvent::Key, step}; }
+RunEvent closing(EndStep step) { return {RunEvent::Close, step}; }
+RunEvent accepted(EndStep step) { return {RunEvent::Accepted, step}; }
+RunEvent refused(EndStep step) { return {RunEvent::Refused, step}; }
+RunEvent move(double x, double y, EndStep step) { return {RunEvent::Move, step, x, y}; }
+// `count` moves at one place, each answered with None.
+std::vector<RunEvent> quietMoves(double x, double y, int count) {
+    return std::vector<RunEvent>(static_cast<std::size_t>(count), move(x, y, EndStep::None));
+}
+
+TEST(SaverRun, EndOfRunRule) {
+    constexpr EndStep None = EndStep::None, End = EndStep::End, Ask = EndStep::AskPassword;
+    enum class After { Running, Asking, Ended };
+    auto join = [](std::initializer_list<std::vector<RunEvent>> parts) {
+        std::vector<RunEvent> all;
+        for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const struct Case {
+        const char* name;
+        bool protectedRun;
+        std::vector<RunEvent> events;
+        After after;
+    } cases[] = {
+        {"unprotected, a key ends and nothing counts after the end",
+         kUnprotected,
+         {key(End), key(None), move(5, 5, None), move(9, 9, None), accepted(None)},
+         After::Ended},
+        {"unprotected, a close request ends",
+         kUnprotected,
+         {closing(End), closing(None)},
+         After::Ended},
+        {"unprotected, the sixth counted move ends", kUnprotected,
+         join({{move(1, 1, None)}, quietMoves(2, 2, 5), {move(3, 3, End), key(None)}}),
+         After::Ended},
+        {"an answer nobody asked for is ignored",
+         kUnprotected,
+         {accepted(None), key(End)},
+         After::Ended},
+        {"protected, a key asks; while asking input is no new request; refused goes on",
+         kProtected,
+         {key(Ask), key(None), closing(None), move(4, 4, None), refused(None)},
+         After::Running},
+        {"protected, accepted ends; nothing is asked after the end",
+         kProtected,
+         {key(Ask), accepted(End), key(None), move(3, 3, None), accepted(None)},
+         After::Ended},
+        {"protected, every key after a refusal asks again",
+         kProtected,
+         {key(Ask), refused(None), key(Ask), refused(None), key(Ask), accepted(End)},
+         After::Ended},
+        {"protected, a close request asks like a key",
+         kProtected,
+         {closing(Ask), refused(None), closing(Ask)},
+         After::Asking},
+        {"protected, an answer nobody asked for neither ends nor stops the next request",
+         kProtected,
+         {accepted(None), refused(None), key(Ask)},
+         After::Asking},
+        {"protected, the sixth counted move asks; after a refusal the next counted one asks "
+         "again, the reference still never counts",
+         kProtected,
+         join({{move(1, 1, None)},
+               quietMoves(1, 1, 3),
+               {move(1, 2, None), move(1, 3, None), move(1, 4, None), move(1, 5, None),
+                move(1, 6, None), move(1, 9, Ask), refused(None), move(1, 1, None),
+                move(2, 9, Ask)}}),
+         After::Asking},
+        {"protected, moves while asking neither count nor take the reference", kProtected,
+         join({{key(Ask), move(3, 3, None)},
+               quietMoves(4, 4, 6),
+               {refused(None)},
+               quietMoves(4, 4, 6),
+               quietMoves(5, 5, 5),
+               {move(5, 5, Ask)}}),
+         After::Asking},
+    };
+    for (const Case& c : cases) {
+        Screen screen(8, 8);
+        ScriptedRandom random;
+        for (int i = 0; i < 64; ++i) random.push({0.5f});
+        const Settings settings = withMode(0);
+        SaverRun run(settings, screen.surface, random, c.protectedRun);
+        for (std::size_t i = 0; i < c.events.size(); ++i) {
+            const EndStep step = play(run, c.events[i]);
+            EXPECT_EQ(nameOf(step), std::string(nameOf(c.events[i].step)))
+                << c.name << ", event " << i;
+        }
+        EXPECT_EQ(run.isAskingPassword(), c.after == After::Asking) << c.name;
+        EXPECT_EQ(run.hasEnded(), c.after == After::Ended) << c.name;
+    }
 }
 
 }  // namespace

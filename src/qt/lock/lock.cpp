@@ -29,20 +29,27 @@ std::chrono::milliseconds promptIdleTimeout() {
 
 }  // namespace
 
-bool PamPasswordLock::verifyPassword() {
-    if (!saver_ || promptOpen_) return false;
-    promptOpen_ = true;
+void PamPasswordLock::askPassword(std::function<void(bool accepted)> answered) {
+    if (prompt_) return;
+    if (!saver_) {
+        answered(false);
+        return;
+    }
     emit promptChanged(true);
-    QPointer<PasswordPrompt> prompt = new PasswordPrompt(saver_, kPamService, currentUserName(),
-                                                         nextTryAllowed_, promptIdleTimeout());
-    connect(prompt, &PasswordPrompt::checkingChanged, this, &PamPasswordLock::checkingChanged);
-    connect(prompt, &PasswordPrompt::refused, this, &PamPasswordLock::refused);
-    if (!notice_.isEmpty()) prompt->setNotice(std::exchange(notice_, QString()));
-    const PasswordPrompt::Outcome outcome = prompt->exec();
-    delete prompt.data();
-    promptOpen_ = false;
-    emit promptChanged(false);
-    return outcome == PasswordPrompt::Outcome::Accepted;
+    prompt_ = new PasswordPrompt(saver_, kPamService, currentUserName(), nextTryAllowed_,
+                                 promptIdleTimeout());
+    connect(prompt_, &PasswordPrompt::checkingChanged, this, &PamPasswordLock::checkingChanged);
+    connect(prompt_, &PasswordPrompt::refused, this, &PamPasswordLock::refused);
+    connect(prompt_, &PasswordPrompt::closed, this,
+            [this, answered = std::move(answered)](PasswordPrompt::Outcome outcome) {
+                // Closed from inside one of its own handlers: it goes once they have returned.
+                prompt_->deleteLater();
+                prompt_ = nullptr;
+                emit promptChanged(false);
+                answered(outcome == PasswordPrompt::Outcome::Accepted);
+            });
+    if (!notice_.isEmpty()) prompt_->setNotice(std::exchange(notice_, QString()));
+    prompt_->open();
 }
 
 int ChangeSaverPassword(std::optional<std::int32_t> parentWindow) {

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/password_lock.h"
+#include "qt/lock/password_lock.h"
 
 namespace vorel::qt {
+
+class PasswordPrompt;
 
 // Password protection of one saver run on Linux: on or off as the guard decided at the start, and
 // the password checked with PAM in a prompt over the saver window.
@@ -25,10 +27,11 @@ class PamPasswordLock final : public QObject, public PasswordLock {
     // No password is checked before this moment (a fail delay kept from before).
     void setNextTryAllowed(std::chrono::steady_clock::time_point at) { nextTryAllowed_ = at; }
 
-    bool isPasswordProtected() override { return protected_; }
-    // True when PAM accepts the password typed into the prompt. A second request while the prompt
-    // is up (a move, a key that slipped past it) is not a second prompt: it is simply refused.
-    bool verifyPassword() override;
+    bool isPasswordProtected() const override { return protected_; }
+    // The prompt over the saver window; `answered` hears true when PAM accepts what is typed into
+    // it. Without a saver window it hears false at once. While a prompt is up, a second request
+    // opens no second prompt and is never answered: the first one's answer is the one that counts.
+    void askPassword(std::function<void(bool accepted)> answered) override;
 
   signals:
     void promptChanged(bool open);
@@ -41,7 +44,7 @@ class PamPasswordLock final : public QObject, public PasswordLock {
     const bool protected_;
     QPointer<QWidget> saver_;
     QString notice_;
-    bool promptOpen_ = false;
+    QPointer<PasswordPrompt> prompt_;
     // A refused password delays the next try in whichever prompt comes next.
     std::chrono::steady_clock::time_point nextTryAllowed_{};
 };

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QEventLoop>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -117,7 +116,6 @@ PasswordPrompt::~PasswordPrompt() {
     if (relay_) relay_->close();
     if (worker_.joinable()) worker_.join();
     wipeAnswers();
-    if (loop_) loop_->quit();
 }
 
 QString PasswordPrompt::message() const { return message_->text(); }
@@ -162,25 +160,13 @@ void PasswordPrompt::centre() {
     }
 }
 
-PasswordPrompt::Outcome PasswordPrompt::exec() {
+void PasswordPrompt::open() {
     centre();
     show();
     raise();
     field_->setFocus(Qt::OtherFocusReason);
     if (!refuseInputUntilAllowed()) startConversation();
     idleTimer_.start();
-
-    QPointer<PasswordPrompt> alive(this);
-    QEventLoop loop;
-    loop_ = &loop;
-    if (!finished_) loop.exec();
-    if (!alive) return Outcome::Cancelled;
-    loop_ = nullptr;
-    endConversation();
-    hide();
-    wipeAnswers();
-    // Quit by the application while waiting: nothing was accepted.
-    return finished_ ? outcome_ : Outcome::Cancelled;
 }
 
 bool PasswordPrompt::refuseInputUntilAllowed() {
@@ -308,7 +294,7 @@ void PasswordPrompt::requestClose(Outcome outcome) {
 }
 
 void PasswordPrompt::checkDone() {
-    // After the end, exec() has joined the worker and decided.
+    // After the end, finish() has joined the worker and decided.
     if (finished_) return;
     if (worker_.joinable()) worker_.join();
     asked_.reset();
@@ -349,14 +335,14 @@ std::chrono::milliseconds PasswordPrompt::holdNextTry(const PamResult& result) {
 void PasswordPrompt::finish(Outcome outcome) {
     if (finished_) return;
     finished_ = true;
-    outcome_ = outcome;
     idleTimer_.stop();
     waitTimer_.stop();
     refusalTimer_.stop();
     // A question still waiting is refused: PAM ends its conversation with an error.
-    if (relay_) relay_->close();
+    endConversation();
+    hide();
     wipeAnswers();
-    if (loop_) loop_->quit();
+    emit closed(outcome);
 }
 
 void PasswordPrompt::setChecking(bool checking) {

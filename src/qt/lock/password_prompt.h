@@ -1,9 +1,10 @@
 #pragma once
-// The password prompt shown over the saver on ending: a child panel of the saver window (which
-// holds the keyboard grab, so a window of its own would get no keys), run in a local event loop
-// so the saver keeps ticking behind it. PAM runs on a worker thread for the same reason, and its
-// whole conversation goes through the panel: each question PAM asks, in PAM's words, answered
-// by what is typed into the one field; each message PAM sends, as plain text.
+// The password prompt shown over the saver on ending: a child panel of the saver window (the keys
+// reach that window from the guard, which holds the keyboard, so a window of its own would get
+// none). Opening it returns at once and its outcome is signalled, so the saver keeps ticking
+// behind it. PAM runs on a worker thread for the same reason, and its whole conversation goes
+// through the panel: each question PAM asks, in PAM's words, answered by what is typed into the
+// one field; each message PAM sends, as plain text.
 #include <QFrame>
 #include <QPointer>
 #include <QStringList>
@@ -19,7 +20,6 @@
 #include "qt/lock/conversation_relay.h"
 #include "qt/lock/pam_client.h"
 
-class QEventLoop;
 class QLabel;
 
 namespace vorel::qt {
@@ -48,9 +48,9 @@ class PasswordPrompt final : public QFrame {
                    std::chrono::milliseconds idleTimeout = kDefaultIdleTimeout);
     ~PasswordPrompt() override;
 
-    // Shows the panel centred over the saver, starts PAM's conversation (once the fail delay is
-    // over) and waits for the outcome.
-    Outcome exec();
+    // Shows the panel centred over the saver and starts PAM's conversation (once the fail delay
+    // is over). closed() tells the outcome, once; the panel is hidden by then.
+    void open();
 
     SecretField* field() const { return field_; }
     // PAM's messages of this try and the prompt's own word on how it stands, one per line.
@@ -65,6 +65,7 @@ class PasswordPrompt final : public QFrame {
     void setNotice(const QString& text);
 
   signals:
+    void closed(Outcome outcome);
     // PAM has started working (true) or waits for the user or is done (false).
     void checkingChanged(bool checking);
     // A try was refused; no next try is checked before `delay` has passed.
@@ -113,8 +114,6 @@ class PasswordPrompt final : public QFrame {
     QTimer idleTimer_;
     QTimer waitTimer_;
     QTimer refusalTimer_;
-    QEventLoop* loop_ = nullptr;
-    Outcome outcome_ = Outcome::Cancelled;
     bool finished_ = false;
     bool checking_ = false;
     // The user has answered a question of this try: ending it unaccepted counts as a refusal.

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <cmath>
 
 namespace vorel::qt {
@@ -42,7 +43,7 @@ void frmScreen::Form_Load() {
     // bits() detaches: the passes must write into this image and no other copy.
     PixelSurface surface{reinterpret_cast<std::uint32_t*>(work_.bits()), work_.width(),
                          work_.height(), static_cast<int>(work_.bytesPerLine() / 4)};
-    run_ = std::make_unique<SaverRun>(settings_, surface, random_);
+    run_ = std::make_unique<SaverRun>(settings_, surface, random_, lock_.isPasswordProtected());
 
     // Zero is "as fast as possible" to QTimer, and negative is invalid: both mean no ticks here.
     Timer1_.setTimerType(Qt::PreciseTimer);
@@ -91,21 +92,18 @@ void frmScreen::paintEvent(QPaintEvent* event) {
 }
 
 // Form_KeyDown: any key, with any modifiers, asks to end. Keys typed into the password prompt
-// that the prompt leaves unhandled bubble up to here and must not count as such a request.
+// that the prompt leaves unhandled bubble up to here; the run ignores them while it asks.
 void frmScreen::keyPressEvent(QKeyEvent* event) {
     event->accept();
-    if (verifying_ || unloaded_) return;
-    if (run_->onKeyDown()) Form_Unload();
+    act(run_->onKeyDown());
 }
 
-// picScreen_MouseMove: the core counts in device pixels, like the picture it ages. The prompt is
-// modal: while it is up, the saver window gets no moves to count.
+// picScreen_MouseMove: the core counts in device pixels, like the picture it ages.
 void frmScreen::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
-    if (unloaded_ || verifying_) return;
     const double ratio = work_.devicePixelRatio();
     const QPointF at = event->position() * ratio;
-    if (run_->onMouseMove(at.x(), at.y())) Form_Unload();
+    act(run_->onMouseMove(at.x(), at.y()));
 }
 
 bool frmScreen::focusNextPrevChild(bool) { return false; }
@@ -113,23 +111,30 @@ bool frmScreen::focusNextPrevChild(bool) { return false; }
 // A click without movement is no reason to end.
 void frmScreen::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
-// Only the unload below may close the saver; a close request from elsewhere would skip the
-// password.
+// Only the run's end may close the saver; a close request from elsewhere would skip the password.
 void frmScreen::closeEvent(QCloseEvent* event) {
-    if (unloaded_)
+    if (run_->hasEnded())
         event->accept();
     else
         event->ignore();
 }
 
-void frmScreen::Form_Unload() {
-    verifying_ = true;
-    const bool mayEnd = run_->mayUnload(lock_);
-    verifying_ = false;
-    if (!mayEnd) return;  // refused: the saver goes on ticking
-    unloaded_ = true;
-    Timer1_.stop();
-    emit finished();
+void frmScreen::act(EndStep step) {
+    switch (step) {
+        case EndStep::None:
+            return;
+        case EndStep::AskPassword:
+            // The answer comes from the event loop, after this handler has returned; the saver
+            // ticks on meanwhile. The prompt is a child of this window and goes with it.
+            lock_.askPassword([screen = QPointer<frmScreen>(this)](bool accepted) {
+                if (screen) screen->act(screen->run_->passwordAnswered(accepted));
+            });
+            return;
+        case EndStep::End:
+            Timer1_.stop();
+            emit finished();
+            return;
+    }
 }
 
 }  // namespace vorel::qt

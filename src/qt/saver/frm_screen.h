@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "engine/randomness.h"
-#include "platform/password_lock.h"
+#include "qt/lock/password_lock.h"
 #include "saver/saver_run.h"
 
 namespace vorel::qt {
@@ -31,10 +31,9 @@ class frmScreen final : public QWidget {
     // painting. Without one, every change is painted by Qt.
     using Presenter = std::function<bool(const std::vector<Rect>& changed)>;
     void setPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
-    bool isVerifying() const { return verifying_; }
 
   signals:
-    // The unload was allowed: nothing of the saver may keep the screen any longer.
+    // The run has ended: nothing of the saver may keep the screen any longer.
     void finished();
 
   protected:
@@ -50,7 +49,8 @@ class frmScreen final : public QWidget {
   private:
     void Form_Load();
     void Timer1_Timer();
-    void Form_Unload();
+    // Does what the run answered to an event.
+    void act(EndStep step);
 
     void present(const std::vector<Rect>& changed);
 
@@ -63,8 +63,6 @@ class frmScreen final : public QWidget {
     std::unique_ptr<SaverRun> run_;
     QTimer Timer1_;
     Presenter presenter_;
-    bool verifying_ = false;
-    bool unloaded_ = false;
 };
 
 }  // namespace vorel::qt

@@ -94,8 +94,9 @@ int runCase(xcb_connection_t* c, xcb_screen_t* screen, int w, int h, const Case&
         settings.maxDevPerc = test.maxDev;
         FixedClock clock, referenceClock;
         ClockSeededRandom random(clock), referenceRandom(referenceClock);
-        SaverRun run(settings, PixelSurface{shm.pixels(), w, h, w}, random);
-        SaverRun referenceRun(settings, PixelSurface{reference.data(), w, h, w}, referenceRandom);
+        SaverRun run(settings, PixelSurface{shm.pixels(), w, h, w}, random, /*protectedRun=*/false);
+        SaverRun referenceRun(settings, PixelSurface{reference.data(), w, h, w}, referenceRandom,
+                              /*protectedRun=*/false);
 
         // The photograph first, as the window's first paint shows it; a rectangle reaching
         // outside the picture is cut to it.

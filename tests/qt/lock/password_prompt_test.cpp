@@ -4,13 +4,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "lock_test_support.h"
@@ -50,10 +53,20 @@ class PasswordPromptTest : public ::testing::Test {
     // When the next try may be checked, shared by the prompts of one test as by a saver's.
     std::chrono::steady_clock::time_point nextTry{};
 
-    // Runs a prompt; `script` is called once its loop is running.
+    // Opens a prompt and runs the event loop until it closes; `script` is called once the loop
+    // is running.
     Outcome run(PasswordPrompt& prompt, std::function<void(PasswordPrompt&)> script) {
+        std::optional<Outcome> outcome;
+        QEventLoop loop;
+        QObject::connect(&prompt, &PasswordPrompt::closed, &loop, [&](Outcome closed) {
+            outcome = closed;
+            loop.quit();
+        });
         QTimer::singleShot(0, &prompt, [&prompt, script] { script(prompt); });
-        return prompt.exec();
+        prompt.open();
+        if (!outcome) loop.exec();
+        EXPECT_FALSE(prompt.isVisible()) << "the prompt is still shown after it closed";
+        return outcome.value_or(Outcome::Cancelled);
     }
     static void type(PasswordPrompt& prompt, const char* password) {
         QTest::keyClicks(prompt.field(), QString::fromUtf8(password));
@@ -537,29 +550,57 @@ TEST(PamPasswordLock, ChecksTheUserWhoRunsTheProgramAndAsksOnlyOnceAtATime) {
     FakeSaver saver;
     PamPasswordLock lock(true);
     EXPECT_TRUE(lock.isPasswordProtected());
-    EXPECT_FALSE(lock.verifyPassword()) << "no saver window to ask over";
+    std::vector<bool> answers;
+    const auto record = [&](bool accepted) { answers.push_back(accepted); };
+    lock.askPassword(record);
+    EXPECT_EQ(answers, std::vector<bool>{false}) << "no saver window to ask over";
+
+    answers.clear();
     lock.setSaverWindow(&saver);
     lock.setNotice(QStringLiteral("given up"));
     std::vector<bool> prompts;
     QObject::connect(&lock, &PamPasswordLock::promptChanged,
                      [&](bool open) { prompts.push_back(open); });
-    bool nestedAnswer = true;
-    QString notice;
-    QTimer::singleShot(50, &saver, [&] {
-        auto* prompt = saver.findChild<PasswordPrompt*>();
-        ASSERT_NE(prompt, nullptr);
-        notice = prompt->message();
-        // A second ending request while the prompt is up is not an unlock.
-        nestedAnswer = lock.verifyPassword();
-        QTest::keyClicks(prompt->field(), "own-secret");
-        QTest::keyClick(prompt->field(), Qt::Key_Return);
-    });
-    EXPECT_TRUE(lock.verifyPassword());
-    EXPECT_FALSE(nestedAnswer);
+    lock.askPassword(record);
+    EXPECT_TRUE(answers.empty()) << "answered before anything was typed";
+    EXPECT_EQ(prompts, std::vector<bool>{true});
+    auto* prompt = saver.findChild<PasswordPrompt*>();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(prompt->isVisible());
+    EXPECT_EQ(prompt->message(), QStringLiteral("given up"));
+    // A second request while the prompt is up is no second prompt and no answer of its own.
+    bool secondAnswered = false;
+    lock.askPassword([&](bool) { secondAnswered = true; });
+    EXPECT_EQ(saver.findChildren<PasswordPrompt*>().size(), 1);
+    QTest::keyClicks(prompt->field(), "own-secret");
+    QTest::keyClick(prompt->field(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !answers.empty(); }, 10000)) << "no answer";
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    EXPECT_FALSE(secondAnswered);
     EXPECT_EQ(prompts, (std::vector<bool>{true, false}));
-    EXPECT_EQ(notice, QStringLiteral("given up"));
-    EXPECT_EQ(saver.findChild<PasswordPrompt*>(), nullptr) << "the prompt is gone afterwards";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return saver.findChild<PasswordPrompt*>() == nullptr; }))
+        << "the prompt is still there afterwards";
     EXPECT_FALSE(PamPasswordLock(false).isPasswordProtected());
+}
+
+TEST(PamPasswordLock, APromptLeftWithEscIsNoUnlockAndTheNextRequestOpensANewOne) {
+    PasswordDatabase passdb(currentUserName() + ":own-secret:" + kPamService + "\n");
+    FakeSaver saver;
+    PamPasswordLock lock(true);
+    lock.setSaverWindow(&saver);
+    std::vector<bool> answers;
+    const auto record = [&](bool accepted) { answers.push_back(accepted); };
+    lock.askPassword(record);
+    auto* first = saver.findChild<PasswordPrompt*>();
+    ASSERT_NE(first, nullptr);
+    QTest::keyClick(first->field(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !answers.empty(); }, 10000)) << "no answer";
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    lock.askPassword(record);
+    const auto open = saver.findChildren<PasswordPrompt*>();
+    EXPECT_TRUE(std::any_of(open.begin(), open.end(), [](const PasswordPrompt* p) {
+        return p->isVisible();
+    })) << "no prompt opened for the request after the first was left";
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // The saver window's wiring on the offscreen platform: what it paints, which input ends it, and
 // how it behaves while the password is being asked for.
-#include <QEventLoop>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
+#include <utility>
 
 #include "engine/aging_image.h"
 #include "qt/saver/frm_screen.h"
@@ -16,14 +17,24 @@ using vorel::qt::frmScreen;
 
 namespace {
 
-// The front end's password protection, answering as a test tells it.
-class FakeLock final : public vorel::PasswordLock {
+// The front end's password protection: counts the requests and answers when the test says so,
+// as the real prompt answers later, from the event loop.
+class FakeLock final : public vorel::qt::PasswordLock {
   public:
     bool protectedRun = false;
-    std::function<bool()> verify = [] { return true; };
     int asked = 0;
-    bool isPasswordProtected() override { return protectedRun; }
-    bool verifyPassword() override { return ++asked, verify(); }
+    bool isPasswordProtected() const override { return protectedRun; }
+    void askPassword(std::function<void(bool)> answered) override {
+        ++asked;
+        pending_ = std::move(answered);
+    }
+    void answer(bool accepted) {
+        QVERIFY2(pending_, "nothing was asked");
+        std::exchange(pending_, nullptr)(accepted);
+    }
+
+  private:
+    std::function<void(bool)> pending_;
 };
 
 // Deterministic stand-in for the clock-seeded generator.
@@ -74,8 +85,6 @@ class TestFrmScreen : public QObject {
 
   private slots:
     void coversThePhotographAndPaintsTheAgedImage();
-    void anyKeyEndsWhenUnprotected_data();
-    void anyKeyEndsWhenUnprotected();
     void passwordDecidesWhetherAKeyEnds_data();
     void passwordDecidesWhetherAKeyEnds();
     void inputDuringThePromptIsNoNewRequestAndTicksGoOn();
@@ -113,18 +122,24 @@ void TestFrmScreen::coversThePhotographAndPaintsTheAgedImage() {
     QCOMPARE(wrong, 0);
 }
 
-// Tab and Shift+Tab too: they are keys to the saver, not a move of the focus.
-void TestFrmScreen::anyKeyEndsWhenUnprotected_data() {
+// Tab and Shift+Tab too: they are keys to the saver, not a move of the focus. On Linux only a
+// protected run's keys reach this window: the guard ends an unprotected run on a key itself.
+void TestFrmScreen::passwordDecidesWhetherAKeyEnds_data() {
     QTest::addColumn<int>("key");
-    QTest::newRow("Shift") << int(Qt::Key_Shift);
-    QTest::newRow("Tab") << int(Qt::Key_Tab);
-    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab);
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("A, refused") << int(Qt::Key_A) << false;
+    QTest::newRow("A, accepted") << int(Qt::Key_A) << true;
+    QTest::newRow("Shift, accepted") << int(Qt::Key_Shift) << true;
+    QTest::newRow("Tab, refused") << int(Qt::Key_Tab) << false;
+    QTest::newRow("Shift+Tab, accepted") << int(Qt::Key_Backtab) << true;
 }
 
-void TestFrmScreen::anyKeyEndsWhenUnprotected() {
+void TestFrmScreen::passwordDecidesWhetherAKeyEnds() {
     QFETCH(int, key);
+    QFETCH(bool, accepted);
     const Settings s = settings(0, 1, 20, 1000);
     FakeLock lock;
+    lock.protectedRun = true;
     SteppingRandom random;
     frmScreen screen(photograph(), s, lock, random);
     // Something in the window that could take the focus, as the prompt's field can.
@@ -134,66 +149,47 @@ void TestFrmScreen::anyKeyEndsWhenUnprotected() {
     screen.show();
     screen.setFocus();
     pressKey(screen, key);
-    QCOMPARE(finished.count(), 1);
-    QCOMPARE(lock.asked, 0);
-    QVERIFY(!screen.isTicking());
-}
-
-void TestFrmScreen::passwordDecidesWhetherAKeyEnds_data() {
-    QTest::addColumn<bool>("accepted");
-    QTest::newRow("refused") << false;
-    QTest::newRow("accepted") << true;
-}
-
-void TestFrmScreen::passwordDecidesWhetherAKeyEnds() {
-    QFETCH(bool, accepted);
-    const Settings s = settings(0, 1, 20, 1000);
-    FakeLock lock;
-    lock.protectedRun = true;
-    lock.verify = [&] { return accepted; };
-    SteppingRandom random;
-    frmScreen screen(photograph(), s, lock, random);
-    QSignalSpy finished(&screen, &frmScreen::finished);
-    screen.show();
-    pressKey(screen);
+    // The key handler has returned without an answer: nothing has ended yet.
     QCOMPARE(lock.asked, 1);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(screen.run().isAskingPassword());
+    QVERIFY(screen.focusWidget() != &focusable);
+    pressKey(screen, key);
+    QCOMPARE(lock.asked, 1);
+    lock.answer(accepted);
     QCOMPARE(finished.count(), accepted ? 1 : 0);
     QCOMPARE(screen.isTicking(), !accepted);
-    QCOMPARE(screen.isVerifying(), false);
+    QCOMPARE(screen.run().isAskingPassword(), false);
+    QCOMPARE(screen.run().hasEnded(), accepted);
 }
 
-// The prompt is modal: keys and moves meant for the saver window neither ask again nor count
+// Keys and moves meant for the saver window while the prompt is up neither ask again nor count
 // towards the sixth move, while the picture goes on aging under it.
 void TestFrmScreen::inputDuringThePromptIsNoNewRequestAndTicksGoOn() {
     const Settings s = settings(vorel::kDarkenScreen, 1, 50, 10);
-    QImage before, during;
-    frmScreen* window = nullptr;
     FakeLock lock;
     lock.protectedRun = true;
-    lock.verify = [&] {
-        before = window->workImage().copy();
-        // The prompt's nested loop: keys and moves arrive, the timer keeps firing.
-        QEventLoop prompt;
-        QTimer::singleShot(20, window, [&] {
-            pressKey(*window);
-            for (int i = 0; i < 8; ++i) moveMouse(*window, QPointF(10 + i, 10));
-        });
-        QTimer::singleShot(300, &prompt, &QEventLoop::quit);
-        prompt.exec();
-        during = window->workImage().copy();
-        return false;
-    };
     SteppingRandom random;
     frmScreen screen(photograph(), s, lock, random);
-    window = &screen;
     QSignalSpy finished(&screen, &frmScreen::finished);
     screen.show();
+    moveMouse(screen, QPointF(5, 5));  // the reference
     pressKey(screen);
     QCOMPARE(lock.asked, 1);
-    QCOMPARE(finished.count(), 0);
-    QVERIFY(before != during);
+    const QImage before = screen.workImage().copy();
+    QTRY_VERIFY_WITH_TIMEOUT(screen.workImage() != before, 5000);
+    pressKey(screen);
+    for (int i = 0; i < 8; ++i) moveMouse(screen, QPointF(10 + i, 10));
+    QCOMPARE(lock.asked, 1);
     QCOMPARE(screen.run().moveCount(), 0);
+    lock.answer(false);
+    QCOMPARE(finished.count(), 0);
     QVERIFY(screen.isTicking());
+    // Five counted moves after the refusal ask nothing: none of those under the prompt counted.
+    for (int i = 0; i < 5; ++i) moveMouse(screen, QPointF(30 + i, 20));
+    QCOMPARE(lock.asked, 1);
+    moveMouse(screen, QPointF(40, 20));
+    QCOMPARE(lock.asked, 2);
 }
 
 void TestFrmScreen::sixthMoveEndsClicksDoNot() {
@@ -240,12 +236,15 @@ void TestFrmScreen::noTicksAtIntervalZeroOrBelow() {
 void TestFrmScreen::onlyTheUnloadCloses() {
     const Settings s = settings(0, 1, 20, 1000);
     FakeLock lock;
+    lock.protectedRun = true;
     SteppingRandom random;
     frmScreen screen(photograph(), s, lock, random);
     screen.show();
     QVERIFY(!screen.close());
     QVERIFY(screen.isVisible());
     pressKey(screen);
+    QVERIFY2(!screen.close(), "closed while the password was being asked for");
+    lock.answer(true);
     QVERIFY(screen.close());
 }
 
