@@ -105,7 +105,7 @@ PasswordPrompt::PasswordPrompt(QWidget* saver, std::string service, std::string 
     connect(field_, &SecretField::submitted, this, &PasswordPrompt::submit);
     connect(field_, &SecretField::cancelled, this, [this] { requestClose(Outcome::Cancelled); });
     // No key, and no other widget, takes the typing away from the field while the prompt is up.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    focusKeeper_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!finished_ && isVisible() && now != field_) field_->setFocus(Qt::OtherFocusReason);
     });
     if (saver) saver->installEventFilter(this);
@@ -113,6 +113,9 @@ PasswordPrompt::PasswordPrompt(QWidget* saver, std::string service, std::string 
 }
 
 PasswordPrompt::~PasswordPrompt() {
+    // The widgets below go before this QObject does, and the focus moves as they go: the keeper
+    // must not run on a prompt that is half torn down.
+    disconnect(focusKeeper_);
     if (relay_) relay_->close();
     if (worker_.joinable()) worker_.join();
     wipeAnswers();

@@ -114,6 +114,7 @@ class PasswordPrompt final : public QFrame {
     QTimer idleTimer_;
     QTimer waitTimer_;
     QTimer refusalTimer_;
+    QMetaObject::Connection focusKeeper_;
     bool finished_ = false;
     bool checking_ = false;
     // The user has answered a question of this try: ending it unaccepted counts as a refusal.
