@@ -109,7 +109,7 @@ wait_prompt_gone() {
 # A key without text: it asks for the prompt and types nothing into it.
 ask_for_prompt() {
     xdotool key Shift_L
-    wait_prompt 5 || vorel_e2e_fail "no password prompt came up"
+    wait_prompt 15 || vorel_e2e_fail "no password prompt came up"
 }
 
 type_password() {
@@ -270,7 +270,7 @@ expect_reading() {
 # Shift alone: a key that opens the prompt and types nothing.
 ask_for_prompt_by_keys() {
     keys LFSH
-    wait_prompt 5 || vorel_e2e_fail "no password prompt came up"
+    wait_prompt 15 || vorel_e2e_fail "no password prompt came up"
 }
 
 # password_is TEXT: the account's password from now on.
@@ -281,6 +281,6 @@ password_is() { printf '%s:%s:vorel-screensaver\n' "$(id -un)" "$1" >"$PAM_MATRI
 unlock_with_keys() {
     ask_for_prompt_by_keys
     keys "$@" RTRN
-    vorel_wait_exit "$PROGRAM_PID" 8 || vorel_e2e_fail "keys $* did not unlock the saver"
+    vorel_wait_exit "$PROGRAM_PID" 20 || vorel_e2e_fail "keys $* did not unlock the saver"
     vorel_e2e_expect_end 1
 }

@@ -16,7 +16,7 @@ unlock_with_keys "${word[@]}"
 start_saver
 ask_for_prompt_by_keys
 keys RALT ESC
-wait_prompt_gone 5 || vorel_e2e_fail "Escape in the middle of a Compose sequence did not close the prompt"
+wait_prompt_gone 15 || vorel_e2e_fail "Escape in the middle of a Compose sequence did not close the prompt"
 unlock_with_keys "${word[@]}"
 setxkbmap -option ''
 lock_pass

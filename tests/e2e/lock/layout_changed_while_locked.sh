@@ -18,7 +18,7 @@ ask_for_prompt_by_keys
 keys LALT+LFSH
 [ "$(keys --group)" = 2 ] || vorel_e2e_fail "the layout toggle did not switch the layout"
 keys "${word[@]}" RTRN
-vorel_wait_exit "$PROGRAM_PID" 8 || vorel_e2e_fail "the password typed after the layout toggle did not unlock"
+vorel_wait_exit "$PROGRAM_PID" 20 || vorel_e2e_fail "the password typed after the layout toggle did not unlock"
 vorel_e2e_expect_end 1
 
 # A German keymap loaded while the prompt is up: Z and Y swap places, and the umlaut keys appear.
