@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "engine/rounding.h"
+#include "base/rounding.h"
 #include "engine/uniform_pass.h"
 
 namespace vorel {

@@ -1,6 +1,6 @@
 #include "saver/saver_run.h"
 
-#include "engine/rounding.h"
+#include "base/rounding.h"
 
 namespace vorel {
 
