@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/settings_view.h"
 #include "settings/form_layout.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
+#include "settings/settings_view.h"
 
 namespace vorel {
 
