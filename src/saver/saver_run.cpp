@@ -5,9 +5,7 @@
 namespace vorel {
 
 SaverRun::SaverRun(const Settings& settings, PixelSurface surface, Randomness& random)
-    : settings_(settingsAFileCanHold(settings)),
-      image_(withinScreenLimits(surface)),
-      random_(random) {
+    : settings_(settings), image_(withinScreenLimits(surface), settings), random_(random) {
     const int lightCount = isWholeScreenMode(settings_.mode) ? 1 : 8;
     LightWorld lightWorld = world();
     lights_.reserve(lightCount);
@@ -18,7 +16,7 @@ std::vector<Rect> SaverRun::StepLights() {
     LightWorld lightWorld = world();
     for (LightCore& light : lights_) {
         const Disc disc = light.doAction(lightWorld);
-        image_.Lighten(disc.x, disc.y, disc.r, disc.Sign, settings_);
+        image_.AgeDisc(disc.x, disc.y, disc.r, disc.Sign);
     }
     return image_.takeChanged();
 }

@@ -15,8 +15,8 @@ class SaverRun final {
   public:
     // The surface holds the photograph; the run ages it in place. Lights are created here, in
     // index order: one in the whole-screen modes, eight otherwise. The settings and the screen
-    // size enter the core here, and are brought within what the pass requires: percentages that
-    // a file can hold, sides within 0..kMaxScreenSide.
+    // size enter the core here: the sides are brought within 0..kMaxScreenSide, and the aging
+    // image takes the percentages as a file can hold them.
     SaverRun(const Settings& settings, PixelSurface surface, Randomness& random);
 
     int pixelScreenWidth() const { return image_.width(); }
