@@ -25,16 +25,18 @@ class SaverRun final {
     bool ticks() const { return settings_.refreshInterval > 0; }
     int refreshInterval() const { return settings_.refreshInterval; }
 
-    // Timer1_Timer: every light steps in index order and its disc is aged. Returns the rectangles
-    // of the work image that changed, for the front end to present; none once every covered
-    // pixel has reached its limit.
+    // One tick of the front end's timer: every light steps in index order and its disc is aged.
+    // Returns the rectangles of the work image that changed, for the front end to present; none
+    // once every covered pixel has reached its limit.
     [[nodiscard]] std::vector<Rect> StepLights();
 
-    // picScreen_MouseMove: true when this move asks the saver to end.
+    // The mouse moved over the picture, at (x, y) in its pixels: true when this move asks the
+    // saver to end.
     bool onMouseMove(double x, double y);
-    // Form_KeyDown: any key asks the saver to end.
+    // A key went down: any key asks the saver to end.
     bool onKeyDown() const { return true; }
-    // Form_Unload: false when the password was asked for and refused (the saver goes on).
+    // The saver was asked to end: false when the password was asked for and refused (the saver
+    // goes on).
     bool mayUnload(PasswordLock& lock);
 
     const std::vector<LightCore>& lights() const { return lights_; }
