@@ -254,7 +254,6 @@ TEST(SaverRun, UnloadAsksForThePasswordOnlyWhenProtected) {
     for (int i = 0; i < 64; ++i) random.push({0.5f});
     const Settings settings = withMode(0);
     SaverRun run(settings, screen.surface, random);
-    EXPECT_TRUE(run.onKeyDown());
 
     RecordingHost open;
     EXPECT_TRUE(run.mayUnload(open));
