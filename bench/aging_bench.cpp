@@ -52,14 +52,14 @@ std::vector<float> deviationsOfRuns() {
     for (float speed : {1.0f, 0.5f, 0.37f, 2.5f, 10.0f})
         for (float maxDev : {20.0f, 60.0f, 100.0f})
             for (std::int16_t mode : {kDarkenScreen, kLightenScreen}) {
-                AgingImage image(PixelSurface{&pixel, 1, 1, 1});
                 Settings settings;
                 settings.mode = mode;
                 settings.speed = speed;
                 settings.maxDevPerc = maxDev;
+                AgingImage image(PixelSurface{&pixel, 1, 1, 1}, settings);
                 const int sign = mode == kDarkenScreen ? -1 : 1;
                 for (;;) {
-                    image.Lighten(0, 0, 0, sign, settings);
+                    image.AgeDisc(0, 0, 0, sign);
                     if (image.takeChanged().empty()) break;
                     out.push_back(image.deviation(0, 0));
                 }
@@ -97,13 +97,13 @@ BENCHMARK(BM_VectorPathCheck)->Unit(benchmark::kMicrosecond);
 
 void BM_DiscPass(benchmark::State& state) {
     Desktop desktop(1920, 1080);
-    AgingImage image(desktop.surface);
     Settings settings;
     settings.mode = kFingerprints;
+    AgingImage image(desktop.surface, settings);
     const double r = static_cast<double>(state.range(0));
     int sign = -1;
     for (auto _ : state) {
-        image.Lighten(960, 540, r, sign, settings);
+        image.AgeDisc(960, 540, r, sign);
         sign = -sign;
         image.takeChanged();
         benchmark::ClobberMemory();

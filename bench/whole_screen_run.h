@@ -63,14 +63,10 @@ class WholeScreenRun {
   public:
     WholeScreenRun(int w, int h, std::int16_t mode)
         : desktop_(w, h),
-          image_(desktop_.surface),
+          image_(desktop_.surface, defaultsIn(mode)),
           floor_(static_cast<std::size_t>(w) * h),
           reference_(static_cast<std::size_t>(w) * h),
-          sign_(mode == kDarkenScreen ? -1 : 1) {
-        settings_.mode = mode;
-        settings_.speed = 1;
-        settings_.maxDevPerc = 20;
-    }
+          sign_(mode == kDarkenScreen ? -1 : 1) {}
 
     StepSeconds step() {
         using Clock = std::chrono::steady_clock;
@@ -79,7 +75,7 @@ class WholeScreenRun {
         const auto t1 = Clock::now();
         reference_.run();
         const auto t2 = Clock::now();
-        image_.Lighten(0, 0, 0, sign_, settings_);
+        image_.AgeDisc(0, 0, 0, sign_);
         touchMemory(desktop_.pixels.data());
         const auto t3 = Clock::now();
         sign_ = -sign_;
@@ -89,11 +85,16 @@ class WholeScreenRun {
     }
 
   private:
+    static Settings defaultsIn(std::int16_t mode) {
+        Settings settings;
+        settings.mode = mode;
+        return settings;
+    }
+
     Desktop desktop_;
     AgingImage image_;
     FloorReference floor_;
     MemcpyReference reference_;
-    Settings settings_;
     int sign_;
 };
 

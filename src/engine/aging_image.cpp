@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "engine/rounding.h"
+#include "base/rounding.h"
 #include "engine/uniform_pass.h"
 
 namespace vorel {
@@ -41,9 +41,14 @@ std::uint8_t agedChannel(int o, float dev, bool negativeMaximum) {
     return static_cast<std::uint8_t>(rounded);
 }
 
-AgingImage::AgingImage(PixelSurface surface) : surface_(surface) {
+AgingImage::AgingImage(PixelSurface surface, const Settings& settings)
+    : surface_(surface),
+      speed_(percentAFileCanHold(settings.speed)),
+      maximum_(percentAFileCanHold(settings.maxDevPerc)),
+      negativeMaximum_(maximum_ < 0),
+      wholeScreen_(isWholeScreenMode(settings.mode)) {
     const std::size_t count = static_cast<std::size_t>(surface.width) * surface.height;
-    deviation_.assign(count, 0.0f);
+    if (!wholeScreen_) deviation_.assign(count, 0.0f);
     origRed_.resize(count);
     origGreen_.resize(count);
     origBlue_.resize(count);
@@ -108,17 +113,16 @@ bool AgingImage::passRow(int y, int xFrom, int xTo, float delta, float maxDev) {
 }
 
 void AgingImage::useTable(float d) {
-    if (tableValid_ && tableDeviation_ == d && tableNegativeMaximum_ == negativeMaximum_) return;
+    if (tableValid_ && tableDeviation_ == d) return;
     for (int o = 0; o < 256; ++o) table_[o] = agedChannel(o, d, negativeMaximum_);
     tableDeviation_ = d;
-    tableNegativeMaximum_ = negativeMaximum_;
     tableValid_ = true;
 }
 
-// The whole-screen pass while all pixels share one deviation: one number changes, and the picture
-// is repainted from the originals, computed in vector registers where they give exactly the
-// table's 256 values, else through two tables. Returns whether anything changed.
-bool AgingImage::passWholeUniform(float delta, float maxDev) {
+// The whole-screen pass, where all pixels share one deviation: one number changes, and the
+// picture is repainted from the originals, computed in vector registers where they give exactly
+// the table's 256 values, else through two tables. Returns whether anything changed.
+bool AgingImage::passWholeScreen(float delta, float maxDev) {
     const float d = limitDeviation(delta + uniformDeviation_, maxDev);
     if (d == uniformDeviation_) return false;
     uniformDeviation_ = d;
@@ -151,14 +155,13 @@ bool AgingImage::passWholeUniform(float delta, float maxDev) {
     return true;
 }
 
-void AgingImage::Lighten(int x, int y, double r, int Sign, const Settings& settings) {
-    assert(fileCanHold(settings));
+void AgingImage::AgeDisc(int x, int y, double r, int Sign) {
     assert(std::abs(r) <= kMaxScreenSide && std::abs(x) <= kMaxScreenSide &&
            std::abs(y) <= kMaxScreenSide);
-    const float delta = settings.speed * static_cast<float>(Sign);
-    const float maxDev = settings.maxDevPerc;
-    // A run's settings never change, so every pixel's colour keeps following one formula.
-    negativeMaximum_ = maxDev < 0;
+    const float delta = speed_ * static_cast<float>(Sign);
+    // Locals, not members, in the loops: a store through a row's float pointer could otherwise be
+    // taken to change the maximum, and keep the compiler from vectorising.
+    const float maxDev = maximum_;
     const int w = width();
     const int h = height();
     if (w == 0 || h == 0) return;  // no pixels: a row of the pass would have none to start from
@@ -167,17 +170,9 @@ void AgingImage::Lighten(int x, int y, double r, int Sign, const Settings& setti
         touched = unite(touched, Rect{from, row, to, row + 1});
     };
 
-    if (isWholeScreenMode(settings.mode) && uniform_) {
-        if (passWholeUniform(delta, maxDev)) touched = {0, 0, w, h};
-    } else if (isWholeScreenMode(settings.mode)) {
-        for (int row = 0; row < h; ++row) {
-            if (passRow(row, 0, w, delta, maxDev)) note(row, 0, w);
-        }
+    if (wholeScreen_) {
+        if (passWholeScreen(delta, maxDev)) touched = {0, 0, w, h};
     } else {
-        if (uniform_) {
-            std::fill(deviation_.begin(), deviation_.end(), uniformDeviation_);
-            uniform_ = false;
-        }
         // A pixel belongs to the disc when its distance from the centre is below r; the span of
         // a row is found from the same test, so the boundary is exactly that of the distance.
         auto inside = [r](int dx, int dy) {

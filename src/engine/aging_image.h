@@ -11,22 +11,26 @@ namespace vorel {
 
 class AgingImage {
   public:
-    // Takes the original colours from the surface as it is now (the photograph). The surface's
-    // memory must outlive this object; the pass writes into it directly.
-    explicit AgingImage(PixelSurface surface);
+    // Takes the original colours from the surface as it is now (the photograph), and the run's
+    // speed, maximum and mode, which never change during a run: they are read here once, and the
+    // two percentages brought within what a file can hold (percentAFileCanHold), so that no pass
+    // meets a NaN, an infinity or a value its conversions cannot take. The surface's memory must
+    // outlive this object; the pass writes into it directly.
+    AgingImage(PixelSurface surface, const Settings& settings);
 
     int width() const { return surface_.width; }
     int height() const { return surface_.height; }
 
-    // The pass: a disc of radius r round (x, y), or every pixel in the whole-screen modes.
-    // Reads mode, speed and maxDevPerc from the settings at every call.
-    // Requires: fileCanHold(settings); r finite; |x|, |y| and |r| at most kMaxScreenSide; a
-    // surface whose sides are within 0..kMaxScreenSide. SaverRun ensures the first and the last,
-    // the lights the rest.
-    void Lighten(int x, int y, double r, int Sign, const Settings& settings);
+    // The pass, over a disc of radius r round (x, y), or over every pixel in the whole-screen
+    // modes: adds Sign times the speed to each covered pixel's deviation, kept within the maximum
+    // on either side of zero. A positive Sign lightens and a negative one darkens (the other way
+    // round under a negative maximum, see agedChannel); 0 changes nothing.
+    // Requires: r finite; |x|, |y| and |r| at most kMaxScreenSide; a surface whose sides are
+    // within 0..kMaxScreenSide. SaverRun ensures the last, the lights the rest.
+    void AgeDisc(int x, int y, double r, int Sign);
 
     float deviation(int x, int y) const {
-        return uniform_ ? uniformDeviation_ : deviation_[index(x, y)];
+        return wholeScreen_ ? uniformDeviation_ : deviation_[index(x, y)];
     }
     std::uint8_t origRed(int x, int y) const { return origRed_[index(x, y)]; }
     std::uint8_t origGreen(int x, int y) const { return origGreen_[index(x, y)]; }
@@ -42,24 +46,24 @@ class AgingImage {
                static_cast<std::size_t>(x);
     }
     bool passRow(int y, int xFrom, int xTo, float delta, float maxDev);
-    bool passWholeUniform(float delta, float maxDev);
+    bool passWholeScreen(float delta, float maxDev);
     void useTable(float d);
 
     PixelSurface surface_;
-    // While every pixel shares one deviation (from the start, and for the whole run in the
-    // whole-screen modes) it is held once in uniformDeviation_ and the field is not touched; the
-    // first disc pass writes it out.
-    bool uniform_ = true;
+    const float speed_;
+    const float maximum_;
+    // The maximum is below zero (see agedChannel): the formula of every pixel is the opposite one.
+    const bool negativeMaximum_;
+    // Every pass covers the whole screen, so all pixels always share one deviation: it is held
+    // once in uniformDeviation_, and there is no field of deviations. Otherwise only the field.
+    const bool wholeScreen_;
     float uniformDeviation_ = 0.0f;
     std::vector<float> deviation_;
     std::vector<std::uint8_t> origRed_, origGreen_, origBlue_;
     std::vector<Rect> changed_;
-    // The maximum of the last pass was below zero (see agedChannel).
-    bool negativeMaximum_ = false;
     // The channel table for the last deviation used: a row whose pixels share one deviation costs
     // a lookup a channel instead of three divisions.
     float tableDeviation_ = 0.0f;
-    bool tableNegativeMaximum_ = false;
     bool tableValid_ = false;
     std::uint8_t table_[256] = {};
     // For a whole-screen pass: red already in place, and green and blue looked up as a pair.

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/rounding.h"
+#include "base/rounding.h"
 #include "settings/settings.h"
 
 namespace vorel {

@@ -6,7 +6,7 @@
 
 namespace vorel {
 
-// Where one step of a light wants the picture aged: Lighten's arguments.
+// Where one step of a light wants the picture aged: AgingImage::AgeDisc's arguments.
 struct Disc {
     int x = 0;
     int y = 0;

@@ -1,13 +1,13 @@
 #include "saver/saver_run.h"
 
-#include "engine/rounding.h"
+#include "base/rounding.h"
 
 namespace vorel {
 
 SaverRun::SaverRun(const Settings& settings, PixelSurface surface, Randomness& random,
                    bool protectedRun)
-    : settings_(settingsAFileCanHold(settings)),
-      image_(withinScreenLimits(surface)),
+    : settings_(settings),
+      image_(withinScreenLimits(surface), settings),
       random_(random),
       protected_(protectedRun) {
     const int lightCount = isWholeScreenMode(settings_.mode) ? 1 : 8;
@@ -20,7 +20,7 @@ std::vector<Rect> SaverRun::StepLights() {
     LightWorld lightWorld = world();
     for (LightCore& light : lights_) {
         const Disc disc = light.doAction(lightWorld);
-        image_.Lighten(disc.x, disc.y, disc.r, disc.Sign, settings_);
+        image_.AgeDisc(disc.x, disc.y, disc.r, disc.Sign);
     }
     return image_.takeChanged();
 }

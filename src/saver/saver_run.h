@@ -22,8 +22,8 @@ class SaverRun final {
   public:
     // The surface holds the photograph; the run ages it in place. Lights are created here, in
     // index order: one in the whole-screen modes, eight otherwise. The settings and the screen
-    // size enter the core here, and are brought within what the pass requires: percentages that
-    // a file can hold, sides within 0..kMaxScreenSide.
+    // size enter the core here: the sides are brought within 0..kMaxScreenSide, and the aging
+    // image takes the percentages as a file can hold them.
     // `protectedRun`: an end asks for the password first; it is decided once, when the run starts.
     SaverRun(const Settings& settings, PixelSurface surface, Randomness& random, bool protectedRun);
 
@@ -33,9 +33,9 @@ class SaverRun final {
     bool ticks() const { return settings_.refreshInterval > 0; }
     int refreshInterval() const { return settings_.refreshInterval; }
 
-    // Timer1_Timer: every light steps in index order and its disc is aged. Returns the rectangles
-    // of the work image that changed, for the front end to present; none once every covered
-    // pixel has reached its limit.
+    // One tick of the front end's timer: every light steps in index order and its disc is aged.
+    // Returns the rectangles of the work image that changed, for the front end to present; none
+    // once every covered pixel has reached its limit.
     [[nodiscard]] std::vector<Rect> StepLights();
 
     // Input while the password is being asked for, or after the end, is answered with None and

@@ -6,7 +6,7 @@
 #include <limits>
 #include <system_error>
 
-#include "engine/rounding.h"
+#include "base/rounding.h"
 #include "settings/decimal_text.h"
 
 namespace vorel {
@@ -18,10 +18,6 @@ namespace {
 bool isBlank(char c) { return c == ' '; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-constexpr char kDefaultSpeedText[] = "1";
-constexpr char kDefaultMaxDevText[] = "20";
-constexpr char kDefaultIntervalText[] = "1000";
 
 }  // namespace
 
@@ -126,9 +122,11 @@ void ControlsToSettings(const SettingsFields& fields, Settings& settings) {
 }
 
 void applyDefaults(SettingsFields& fields) {
-    fields.speed = kDefaultSpeedText;
-    fields.maxDevPerc = kDefaultMaxDevText;
-    fields.interval = kDefaultIntervalText;
+    // The defaults are those of a fresh Settings, shown as the dialog shows any settings.
+    const SettingsFields defaults = SettingsToControls(Settings{});
+    fields.speed = defaults.speed;
+    fields.maxDevPerc = defaults.maxDevPerc;
+    fields.interval = defaults.interval;
 }
 
 void ClampPercentFields(SettingsFields& fields) {

@@ -43,7 +43,7 @@ struct SettingsFields {
 SettingsFields SettingsToControls(const Settings& settings);
 // OK: takes the fields into the settings. A field set with no list selection keeps the mode.
 void ControlsToSettings(const SettingsFields& fields, Settings& settings);
-// Default: "1", "20", "1000"; the mode stays.
+// Default: the three boxes show the default settings (those of Settings{}); the mode stays.
 void applyDefaults(SettingsFields& fields);
 
 // Both percentage boxes clamped, speed first; what either box's losing the focus does.

@@ -1,6 +1,7 @@
 #pragma once
-// Where the windows' controls sit, in twips, and how the keyboard moves among them: the settings
-// window's and the help window's tables, shared by the Qt and the Win32 front ends.
+// Where the settings window's controls sit, in twips, and how the keyboard moves among them,
+// shared by the Qt and the Win32 front ends; also the control kinds, the key codes and the twips
+// that the help window's table (help/help_text.h) is written in.
 #include <array>
 #include <span>
 #include <string_view>
@@ -27,8 +28,8 @@ enum class ControlKind {
 
 struct ControlPlace {
     const char* name;              // e.g. "txtSpeed"
-    const char* caption;           // caption or initial text ("&" marks an access key); "" when the
-                                   // content comes from elsewhere (help text, links)
+    const char* caption;           // caption ("&" marks an access key); "" when the content comes
+                                   // from elsewhere (the settings, help text, links)
     int left, top, width, height;  // twips, relative to the client area
     ControlKind kind;
 };
@@ -53,11 +54,11 @@ inline constexpr std::array<ControlPlace, 12> kSettingsControls = {{
     {"cmbMode", "", 840, 240, 2175, 315, ControlKind::DropDownList},
     {"lblMaxDevPerc", "Maximum &deviation form original (%):", 120, 720, 1455, 495,
      ControlKind::Label},
-    {"txtMaxDevPerc", "20", 2520, 840, 495, 285, ControlKind::TextBox},
+    {"txtMaxDevPerc", "", 2520, 840, 495, 285, ControlKind::TextBox},
     {"lblSpeed", "&Speed (%):", 120, 1200, 855, 255, ControlKind::Label},
-    {"txtSpeed", "1", 2520, 1200, 495, 285, ControlKind::TextBox},
+    {"txtSpeed", "", 2520, 1200, 495, 285, ControlKind::TextBox},
     {"lblInterval", "&Refresh interval (ms):", 120, 1560, 1575, 255, ControlKind::Label},
-    {"txtInterval", "1000", 2520, 1560, 495, 285, ControlKind::TextBox},
+    {"txtInterval", "", 2520, 1560, 495, 285, ControlKind::TextBox},
     {"cmdHelpAbout", "&Help/about...", 360, 2040, 1095, 375, ControlKind::Button},
     {"cmdDefault", "D&efault", 1560, 2040, 1095, 375, ControlKind::Button},
     {"cmdOk", "&Ok", 360, 2520, 1095, 375, ControlKind::Button},

@@ -29,10 +29,10 @@ struct Settings {
 inline constexpr float kLowestPercent = -327.68f;
 inline constexpr float kHighestPercent = 327.67f;
 
-// The pass and the lights take only settings that a file can hold: both percentages within the
-// range above (a NaN or an infinity is not). The mode and the interval may be any 16-bit value.
-// The file reader gives nothing else, the dialog keeps what it takes within the range, and the
-// saver run brings whatever it is handed into it.
+// Both percentages within the range above (a NaN or an infinity is not); the mode and the
+// interval may be any 16-bit value. The file reader gives nothing else, the dialog keeps what it
+// takes within the range, and the aging image brings whatever it is handed into it, as the pass
+// takes nothing else.
 inline bool fileCanHold(const Settings& settings) {
     const auto within = [](float v) { return v >= kLowestPercent && v <= kHighestPercent; };
     return within(settings.speed) && within(settings.maxDevPerc);
@@ -42,12 +42,6 @@ inline bool fileCanHold(const Settings& settings) {
 inline float percentAFileCanHold(double v) {
     if (v != v) return 0.0f;
     return static_cast<float>(std::clamp(v, double(kLowestPercent), double(kHighestPercent)));
-}
-
-inline Settings settingsAFileCanHold(Settings settings) {
-    settings.speed = percentAFileCanHold(settings.speed);
-    settings.maxDevPerc = percentAFileCanHold(settings.maxDevPerc);
-    return settings;
 }
 
 inline bool isWholeScreenMode(int mode) { return mode == kDarkenScreen || mode == kLightenScreen; }

@@ -6,7 +6,7 @@
 #include <limits>
 #include <system_error>
 
-#include "engine/rounding.h"
+#include "base/rounding.h"
 #include "settings/decimal_text.h"
 
 namespace vorel {

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/settings_view.h"
 #include "settings/form_layout.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
+#include "settings/settings_view.h"
 
 namespace vorel {
 
@@ -28,9 +28,9 @@ class SettingsForm final {
     // moves the focus to the button and clicks it. Moving the focus first means a percentage box
     // left this way is clamped before OK reads it. False when no control has that key.
     bool accessKey(char32_t letter);
-    // txtSpeed_LostFocus, txtMaxDevPerc_LostFocus: both percentage boxes clamped, speed first. The
-    // window reports every control losing the focus to another control of this window (not to
-    // another window or a popup); others than the two are ignored.
+    // A control lost the focus: when it is one of the two percentage boxes, both are clamped,
+    // speed first. The window reports every control losing the focus to another control of this
+    // window (not to another window or a popup); others than the two are ignored.
     void LostFocus(std::string_view control);
     // A button was pressed (mouse, Space, or Enter on a focused button where the toolkit does so).
     void click(std::string_view button);

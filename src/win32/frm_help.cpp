@@ -43,7 +43,7 @@ class HelpWindow final {
         CreateWindowExW(kExStyle, kHelpClass, widen(kHelpCaption).c_str(), kStyle, left, top,
                         size.cx, size.cy, owner_, nullptr, instance_, this);
         if (!hwnd_) return;
-        // Form_Load: the settings dialog's icon.
+        // The help window carries the settings dialog's icon.
         SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
         SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
         ShowWindow(hwnd_, SW_SHOW);

@@ -137,8 +137,8 @@ class SettingsDialog final : private SettingsView {
         }
     }
 
-    // txtSpeed_KeyPress, txtMaxDevPerc_KeyPress, txtInterval_KeyPress: the edit never sees a
-    // typed character the filter discards (control characters such as Ctrl+V's included).
+    // The three boxes' typing filter (acceptTypedChar): the edit never sees a typed character the
+    // filter discards (control characters such as Ctrl+V's included).
     static void filterTypedCharacters(HWND edit) {
         const auto previous = GetWindowLongPtrW(edit, GWLP_WNDPROC);
         SetPropW(edit, L"VorelEditProc", reinterpret_cast<HANDLE>(previous));
@@ -213,7 +213,7 @@ class SettingsDialog final : private SettingsView {
         if (code == BN_CLICKED) {
             form_.click(name);
         } else if (code == EN_SETFOCUS) {
-            // txtSpeed_GotFocus and its two siblings: the whole text selected.
+            // A box that takes the focus has its whole text selected.
             SendMessageW(control(name), EM_SETSEL, 0, -1);
         } else if (code == EN_KILLFOCUS) {
             form_.LostFocus(name);

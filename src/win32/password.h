@@ -1,6 +1,6 @@
 #pragma once
-// modPassword: the user's screen-saver password switch, the system's password check and the
-// password-change request. modTaskKeys: the flag that says a screen saver is running.
+// The user's screen-saver password switch, the system's password check and the password-change
+// request; and the flag that tells the system a screen saver is running.
 #include <windows.h>
 
 #include <cstdint>

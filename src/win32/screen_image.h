@@ -1,7 +1,6 @@
 #pragma once
 // The screen image services of the saver window: the desktop photographed with GDI into a 32-bit
-// top-down DIB section (modScreenCapture), the work device contexts that hold it (modBitBlt) and
-// the topmost switch (modOnTop3).
+// top-down DIB section, the work device contexts that hold it and the topmost switch.
 #include <windows.h>
 
 #include <vector>

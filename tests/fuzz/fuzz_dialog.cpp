@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/rounding.h"
+#include "base/rounding.h"
 #include "fuzz_check.h"
 #include "settings/dialog_logic.h"
 #include "settings/settings_file.h"

@@ -44,7 +44,7 @@ class ReferencePass {
     ReferencePass(const std::vector<std::uint32_t>& pixels, int w, int h)
         : w_(w), h_(h), orig_(pixels), out_(pixels), dev_(pixels.size(), 0.0f) {}
 
-    VOREL_FUZZ_UNTRACED void Lighten(int x, int y, double r, int Sign, const Settings& s) {
+    VOREL_FUZZ_UNTRACED void age(int x, int y, double r, int Sign, const Settings& s) {
         if (vorel::isWholeScreenMode(s.mode)) {
             for (int py = 0; py < h_; ++py)
                 for (int px = 0; px < w_; ++px) process(px, py, Sign, s);
@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::copy_n(original.begin() + std::ptrdiff_t(y) * w, w,
                     bits.begin() + std::ptrdiff_t(y) * stride);
 
-    vorel::AgingImage image(vorel::PixelSurface{bits.data(), w, h, stride});
+    vorel::AgingImage image(vorel::PixelSurface{bits.data(), w, h, stride}, settings);
     ReferencePass reference(original, w, h);
     InputRandom random(in);
     vorel::LightWorld world{w, h, settings.mode, random};
@@ -169,8 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (vorel::LightCore& light : lights) {
             // Every light's disc goes to the image and to the reference, as the saver run does.
             const vorel::Disc call = light.doAction(world);
-            image.Lighten(call.x, call.y, call.r, call.Sign, settings);
-            reference.Lighten(call.x, call.y, call.r, call.Sign, settings);
+            image.AgeDisc(call.x, call.y, call.r, call.Sign);
+            reference.age(call.x, call.y, call.r, call.Sign, settings);
             // One step: within the screen or a step's length off it, radius within 16..maxR,
             // and the disc where the light now is.
             VOREL_FUZZ_CHECK(call.x == light.left && call.y == light.top && call.r == light.r &&

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -31,10 +32,11 @@ Settings discSettings(float speed = 1, float maxDev = 20, std::int16_t mode = kF
     return s;
 }
 
-std::uint32_t expectedPixel(const AgingImage& image, int x, int y) {
+std::uint32_t expectedPixel(const AgingImage& image, int x, int y, bool negativeMaximum = false) {
     const float d = image.deviation(x, y);
-    return packRgb(agedChannel(image.origRed(x, y), d), agedChannel(image.origGreen(x, y), d),
-                   agedChannel(image.origBlue(x, y), d));
+    return packRgb(agedChannel(image.origRed(x, y), d, negativeMaximum),
+                   agedChannel(image.origGreen(x, y), d, negativeMaximum),
+                   agedChannel(image.origBlue(x, y), d, negativeMaximum));
 }
 
 TEST(AgedChannel, RoundsHalfToEvenAndReachesTheExtremes) {
@@ -58,7 +60,7 @@ TEST(AgedChannel, ClampsOutOfRangeMaximaInsteadOfSpilling) {
     EXPECT_EQ(agedChannel(0, 1000), 255);
 }
 
-TEST(Lighten, DiscCoversExactlyThePixelsCloserThanRAndOnScreen) {
+TEST(AgeDisc, DiscCoversExactlyThePixelsCloserThanRAndOnScreen) {
     const int w = 160, h = 120;
     struct Case {
         int x, y;
@@ -67,8 +69,8 @@ TEST(Lighten, DiscCoversExactlyThePixelsCloserThanRAndOnScreen) {
                  {70, 30, 31.99}, {-40, -40, 50}, {10, 110, 0.5}, {50, 50, 0}};
     for (const Case& c : cases) {
         TestSurface ts(w, h);
-        AgingImage image(ts.surface);
-        image.Lighten(c.x, c.y, c.r, -1, discSettings());
+        AgingImage image(ts.surface, discSettings());
+        image.AgeDisc(c.x, c.y, c.r, -1);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const bool inside =
@@ -79,20 +81,20 @@ TEST(Lighten, DiscCoversExactlyThePixelsCloserThanRAndOnScreen) {
     }
 }
 
-TEST(Lighten, BoundaryPixelsAtDistanceRAreLeftAlone) {
+TEST(AgeDisc, BoundaryPixelsAtDistanceRAreLeftAlone) {
     TestSurface ts(200, 200);
-    AgingImage image(ts.surface);
-    image.Lighten(100, 100, 16, 1, discSettings());
+    AgingImage image(ts.surface, discSettings());
+    image.AgeDisc(100, 100, 16, 1);
     EXPECT_EQ(image.deviation(116, 100), 0.0f);
     EXPECT_EQ(image.deviation(100, 84), 0.0f);
     EXPECT_EQ(image.deviation(115, 100), 1.0f);
     EXPECT_EQ(image.deviation(100, 85), 1.0f);
 }
 
-TEST(Lighten, DeviationStopsAtTheMaximumAndTheColourFollowsTheOriginal) {
+TEST(AgeDisc, DeviationStopsAtTheMaximumAndTheColourFollowsTheOriginal) {
     TestSurface ts(64, 64);
-    AgingImage image(ts.surface);
-    for (int pass = 0; pass < 25; ++pass) image.Lighten(32, 32, 20, -1, discSettings(1, 20));
+    AgingImage image(ts.surface, discSettings(1, 20));
+    for (int pass = 0; pass < 25; ++pass) image.AgeDisc(32, 32, 20, -1);
     EXPECT_EQ(image.deviation(32, 32), -20.0f);
     for (int y = 20; y < 44; ++y)
         for (int x = 20; x < 44; ++x) {
@@ -107,7 +109,7 @@ TEST(Lighten, DeviationStopsAtTheMaximumAndTheColourFollowsTheOriginal) {
 // side of zero; the colour formula is still the one of the branch the new deviation took before
 // its limit. Every path of the pass agrees: a disc, the whole screen at one deviation, and rows
 // whose pixels hold different deviations.
-TEST(Lighten, ANegativeMaximumKeepsTheFormulaOfTheUnlimitedSign) {
+TEST(AgeDisc, ANegativeMaximumKeepsTheFormulaOfTheUnlimitedSign) {
     const std::uint32_t original = packRgb(200, 100, 0);
     const std::uint32_t darkened = packRgb(220, 110, 0);  // deviation +10, towards black
     const std::uint32_t lightened = packRgb(194, 84, 0);  // deviation -10, towards white
@@ -117,81 +119,81 @@ TEST(Lighten, ANegativeMaximumKeepsTheFormulaOfTheUnlimitedSign) {
     };
     std::vector<std::uint32_t> pixels;
     {
-        AgingImage image(fresh(pixels));
-        image.Lighten(10, 10, 5, -1, discSettings(1, -10));
+        AgingImage image(fresh(pixels), discSettings(1, -10));
+        image.AgeDisc(10, 10, 5, -1);
         EXPECT_EQ(image.deviation(10, 10), 10.0f);
         EXPECT_EQ(pixels[10 * 40 + 10], darkened);
-        image.Lighten(10, 10, 5, 1, discSettings(1, -10));  // +1 + 10 = 11: limited to -10
+        image.AgeDisc(10, 10, 5, 1);  // +1 + 10 = 11: limited to -10
         EXPECT_EQ(image.deviation(10, 10), -10.0f);
         EXPECT_EQ(pixels[10 * 40 + 10], lightened);
         EXPECT_EQ(pixels[10 * 40 + 30], original);
     }
     {
-        AgingImage image(fresh(pixels));
-        image.Lighten(0, 0, 0, -1, discSettings(1, -10, kDarkenScreen));
+        AgingImage image(fresh(pixels), discSettings(1, -10, kDarkenScreen));
+        image.AgeDisc(0, 0, 0, -1);
         for (std::uint32_t p : pixels) ASSERT_EQ(p, darkened);
-        image.Lighten(0, 0, 0, -1, discSettings(1, -10, kDarkenScreen));  // -1 + 10 = 9: to -10
+        image.AgeDisc(0, 0, 0, -1);  // -1 + 10 = 9: to -10
         for (std::uint32_t p : pixels) ASSERT_EQ(p, lightened);
     }
     {
-        AgingImage image(fresh(pixels));
-        image.Lighten(10, 10, 5, -1, discSettings(1, -10));
-        // Now rows hold +10 inside the disc and 0 outside: -1 takes them to -10 and +10.
-        image.Lighten(0, 0, 0, -1, discSettings(1, -10, kDarkenScreen));
+        AgingImage image(fresh(pixels), discSettings(1, -10));
+        image.AgeDisc(10, 10, 5, -1);
+        // Now row 10 holds +10 inside the small disc and 0 beside it: a larger disc takes them
+        // to -10 and +10 in one row.
+        image.AgeDisc(10, 10, 15, -1);
         EXPECT_EQ(pixels[10 * 40 + 10], lightened);
-        EXPECT_EQ(pixels[10 * 40 + 30], darkened);
+        EXPECT_EQ(pixels[10 * 40 + 22], darkened);
         EXPECT_EQ(pixels[0], darkened);
+        EXPECT_EQ(pixels[10 * 40 + 30], original);
     }
 }
 
-TEST(Lighten, ColoursAreAbsoluteFromTheOriginals) {
+TEST(AgeDisc, ColoursAreAbsoluteFromTheOriginals) {
     TestSurface ts(50, 40);
     const std::vector<std::uint32_t> original = ts.pixels;
-    AgingImage image(ts.surface);
-    const Settings s = discSettings(7.5f, 50);
-    image.Lighten(25, 20, 30, 1, s);
-    image.Lighten(25, 20, 30, 1, s);
-    image.Lighten(25, 20, 30, -1, s);
-    image.Lighten(25, 20, 30, -1, s);
+    AgingImage image(ts.surface, discSettings(7.5f, 50));
+    image.AgeDisc(25, 20, 30, 1);
+    image.AgeDisc(25, 20, 30, 1);
+    image.AgeDisc(25, 20, 30, -1);
+    image.AgeDisc(25, 20, 30, -1);
     EXPECT_EQ(ts.pixels, original);
 }
 
-TEST(Lighten, SignZeroChangesNeitherTheDeviationNorThePicture) {
+TEST(AgeDisc, SignZeroChangesNeitherTheDeviationNorThePicture) {
     TestSurface ts(40, 40);
-    AgingImage image(ts.surface);
-    image.Lighten(20, 20, 16, -1, discSettings(5, 20));
+    AgingImage image(ts.surface, discSettings(5, 20));
+    image.AgeDisc(20, 20, 16, -1);
     const std::vector<std::uint32_t> aged = ts.pixels;
     image.takeChanged();
-    image.Lighten(20, 20, 16, 0, discSettings(5, 20));
+    image.AgeDisc(20, 20, 16, 0);
     EXPECT_EQ(image.deviation(20, 20), -5.0f);
     EXPECT_EQ(ts.pixels, aged);
     EXPECT_TRUE(image.takeChanged().empty());
 }
 
-TEST(Lighten, WholeScreenModesIgnorePositionAndRadius) {
+TEST(AgeDisc, WholeScreenModesIgnorePositionAndRadius) {
     for (std::int16_t mode : {std::int16_t(kDarkenScreen), std::int16_t(kLightenScreen)}) {
         TestSurface a(70, 30), b(70, 30);
-        AgingImage imageA(a.surface), imageB(b.surface);
         const Settings s = discSettings(3, 20, mode);
+        AgingImage imageA(a.surface, s), imageB(b.surface, s);
         const int sign = mode == kDarkenScreen ? -1 : 1;
-        imageA.Lighten(0, 0, 16, sign, s);
-        imageB.Lighten(-500, 999, 1.0, sign, s);
+        imageA.AgeDisc(0, 0, 16, sign);
+        imageB.AgeDisc(-500, 999, 1.0, sign);
         EXPECT_EQ(a.pixels, b.pixels);
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 70; ++x) ASSERT_EQ(imageA.deviation(x, y), 3.0f * sign);
     }
 }
 
-TEST(Lighten, EveryPixelMatchesItsOriginalAndDeviationAfterMixedPasses) {
+TEST(AgeDisc, EveryPixelMatchesItsOriginalAndDeviationAfterMixedPasses) {
     // Overlapping discs of both signs give neighbouring pixels different deviations, which is
     // where a cached colour table could go stale.
     TestSurface ts(120, 90, 128);  // with a stride wider than the image
-    AgingImage image(ts.surface);
-    const Settings s = discSettings(2.75f, 33);
+    AgingImage image(ts.surface, discSettings(2.75f, 33));
     const int discs[][4] = {{30, 30, 25, 1},  {45, 35, 20, -1}, {60, 40, 30, 1}, {40, 50, 18, -1},
                             {119, 89, 40, 1}, {0, 45, 16, -1},  {60, 40, 30, 1}, {45, 35, 20, 0}};
     for (int round = 0; round < 9; ++round)
-        for (const auto& d : discs) image.Lighten(d[0], d[1], d[2], d[3], s);
+        for (const auto& d : discs) image.AgeDisc(d[0], d[1], d[2], d[3]);
     for (int y = 0; y < 90; ++y)
         for (int x = 0; x < 120; ++x) {
             ASSERT_LE(std::fabs(image.deviation(x, y)), 33.0f);
@@ -200,51 +202,66 @@ TEST(Lighten, EveryPixelMatchesItsOriginalAndDeviationAfterMixedPasses) {
     EXPECT_EQ(ts.pixels[127], packRgb(0, 0, 0));  // the stride's padding is never written
 }
 
-TEST(Lighten, WholeScreenPassesKeepEachPixelsOwnDeviation) {
-    // One deviation for all (the whole-screen modes' own case), then a disc, then whole-screen
-    // passes again: each pixel adds to what it had.
-    TestSurface ts(90, 60);
-    AgingImage image(ts.surface);
-    const Settings whole = discSettings(4, 30, kLightenScreen);
-    image.Lighten(0, 0, 0, 1, whole);
-    EXPECT_EQ(image.deviation(5, 5), 4.0f);
-    image.Lighten(45, 30, 20, -1, discSettings(10, 30));
-    image.Lighten(0, 0, 0, 1, whole);
-    image.Lighten(0, 0, 0, 1, whole);
-    EXPECT_EQ(image.deviation(45, 30), 2.0f);  // 4 - 10 + 4 + 4
-    EXPECT_EQ(image.deviation(0, 0), 12.0f);   // outside the disc
-    EXPECT_EQ(image.deviation(89, 59), 12.0f);
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 90; ++x)
-            ASSERT_EQ(ts.surface.pixel(x, y), expectedPixel(image, x, y)) << x << "," << y;
-}
-
 // A screen without pixels: neither a disc nor a whole-screen pass has a row to start from.
-TEST(Lighten, AScreenWithoutPixelsIsLeftAlone) {
+TEST(AgeDisc, AScreenWithoutPixelsIsLeftAlone) {
     for (auto [w, h] : {std::pair{0, 5}, std::pair{5, 0}, std::pair{0, 0}}) {
-        std::vector<std::uint32_t> none;
-        AgingImage image(PixelSurface{none.data(), w, h, w});
-        image.Lighten(0, 0, 16, -1, discSettings());
-        image.Lighten(0, 0, 16, -1, discSettings(1, 20, kDarkenScreen));
-        image.Lighten(0, 0, 16, +1, discSettings(1, 20, kLightenScreen));
-        EXPECT_TRUE(image.changed().empty()) << w << "x" << h;
+        for (const int mode : {kFingerprints, kDarkenScreen, kLightenScreen}) {
+            std::vector<std::uint32_t> none;
+            AgingImage image(PixelSurface{none.data(), w, h, w},
+                             discSettings(1, 20, static_cast<std::int16_t>(mode)));
+            image.AgeDisc(0, 0, 16, -1);
+            image.AgeDisc(0, 0, 16, +1);
+            EXPECT_TRUE(image.changed().empty()) << w << "x" << h << " mode " << mode;
+        }
     }
 }
 
-TEST(Lighten, ReportsOnlyWhatChanged) {
+TEST(AgeDisc, ReportsOnlyWhatChanged) {
     TestSurface ts(100, 80);
-    AgingImage image(ts.surface);
-    image.Lighten(0, 0, 16, -1, discSettings(50, 20));
-    image.Lighten(99, 79, 10, -1, discSettings(50, 20));
+    AgingImage image(ts.surface, discSettings(50, 20));
+    image.AgeDisc(0, 0, 16, -1);
+    image.AgeDisc(99, 79, 10, -1);
     EXPECT_EQ(image.takeChanged(), (std::vector<Rect>{{0, 0, 16, 16}, {90, 70, 100, 80}}));
     EXPECT_TRUE(image.changed().empty());
     // At the maximum already: nothing changes on screen.
-    image.Lighten(0, 0, 16, -1, discSettings(50, 20));
+    image.AgeDisc(0, 0, 16, -1);
     EXPECT_TRUE(image.takeChanged().empty());
 
-    Settings whole = discSettings(5, 10, kDarkenScreen);
-    image.Lighten(0, 0, 0, -1, whole);
-    EXPECT_EQ(image.takeChanged(), (std::vector<Rect>{{0, 0, 100, 80}}));
+    AgingImage whole(ts.surface, discSettings(10, 10, kDarkenScreen));
+    whole.AgeDisc(0, 0, 0, -1);
+    EXPECT_EQ(whole.takeChanged(), (std::vector<Rect>{{0, 0, 100, 80}}));
+    whole.AgeDisc(0, 0, 0, -1);  // -10: at the maximum
+    EXPECT_TRUE(whole.takeChanged().empty());
+}
+
+// The run's percentages are taken once, as a file can hold them: a NaN is 0, anything beyond the
+// file's range its nearest end. The pass then never meets a value it cannot convert.
+TEST(AgeDisc, TakesTheRunsPercentagesAsAFileCanHoldThem) {
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float speed, maxDevPerc;
+        float afterOnePass, afterTwo;  // a darkening pass over the disc's centre
+    } cases[] = {
+        {nan, 20.0f, 0.0f, 0.0f},
+        {1e30f, 1e30f, -kHighestPercent, -kHighestPercent},
+        {-inf, 5.0f, 5.0f, 5.0f},  // -327.68 times Sign -1, limited to 5
+        {10.0f, nan, 0.0f, 0.0f},
+        // -1 is limited to +327.68; -1 + 327.68 to -327.68
+        {1.0f, -inf, -kLowestPercent, kLowestPercent},
+    };
+    for (const Case& c : cases) {
+        TestSurface ts(20, 20);
+        AgingImage image(ts.surface, discSettings(c.speed, c.maxDevPerc));
+        image.AgeDisc(10, 10, 5, -1);
+        EXPECT_EQ(image.deviation(10, 10), c.afterOnePass) << c.speed << " " << c.maxDevPerc;
+        image.AgeDisc(10, 10, 5, -1);
+        EXPECT_EQ(image.deviation(10, 10), c.afterTwo) << c.speed << " " << c.maxDevPerc;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                ASSERT_EQ(ts.surface.pixel(x, y), expectedPixel(image, x, y, c.maxDevPerc < 0))
+                    << x << "," << y;
+    }
 }
 
 }  // namespace

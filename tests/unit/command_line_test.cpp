@@ -2,15 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace vorel {
 namespace {
 
 struct SwitchCase {
+    const char* name;  // the test's name, so that ctest -R can pick one case
     const char* commandLine;
     StartupRun run;
 };
+
+// The command line as a literal, tab escaped: GoogleTest would otherwise print the case's bytes
+// (its pointers), and the ctest names taken from that output would change from build to build.
+void PrintTo(const SwitchCase& c, std::ostream* out) {
+    *out << '"';
+    for (const char* p = c.commandLine; *p; ++p) {
+        if (*p == '\t')
+            *out << "\\t";
+        else
+            *out << *p;
+    }
+    *out << '"';
+}
 
 class SwitchTable : public ::testing::TestWithParam<SwitchCase> {};
 
@@ -21,19 +36,26 @@ TEST_P(SwitchTable, ChoosesTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, SwitchTable,
-    ::testing::Values(SwitchCase{"", StartupRun::Saver}, SwitchCase{"   ", StartupRun::Saver},
-                      SwitchCase{"/s", StartupRun::Saver}, SwitchCase{"/S", StartupRun::Saver},
-                      SwitchCase{"  /s  ", StartupRun::Saver}, SwitchCase{"/s5", StartupRun::Saver},
-                      SwitchCase{"/c", StartupRun::Settings},
-                      SwitchCase{"/c:1234", StartupRun::Settings},
-                      SwitchCase{"/C 1234", StartupRun::Settings},
-                      SwitchCase{"/a 1234", StartupRun::ChangePassword},
-                      SwitchCase{"/A", StartupRun::ChangePassword},
-                      SwitchCase{"/p", StartupRun::End}, SwitchCase{"/p 1234", StartupRun::End},
-                      SwitchCase{"-s", StartupRun::End}, SwitchCase{"s", StartupRun::End},
+    ::testing::Values(SwitchCase{"Empty", "", StartupRun::Saver},
+                      SwitchCase{"OnlyBlanks", "   ", StartupRun::Saver},
+                      SwitchCase{"SlashS", "/s", StartupRun::Saver},
+                      SwitchCase{"SlashCapitalS", "/S", StartupRun::Saver},
+                      SwitchCase{"SlashSInBlanks", "  /s  ", StartupRun::Saver},
+                      SwitchCase{"SlashSThenDigit", "/s5", StartupRun::Saver},
+                      SwitchCase{"SlashC", "/c", StartupRun::Settings},
+                      SwitchCase{"SlashCColonNumber", "/c:1234", StartupRun::Settings},
+                      SwitchCase{"SlashCapitalCNumber", "/C 1234", StartupRun::Settings},
+                      SwitchCase{"SlashANumber", "/a 1234", StartupRun::ChangePassword},
+                      SwitchCase{"SlashCapitalA", "/A", StartupRun::ChangePassword},
+                      SwitchCase{"SlashP", "/p", StartupRun::End},
+                      SwitchCase{"SlashPNumber", "/p 1234", StartupRun::End},
+                      SwitchCase{"DashS", "-s", StartupRun::End},
+                      SwitchCase{"BareS", "s", StartupRun::End},
                       // Only spaces are blanks: a tab is part of the switch.
-                      SwitchCase{"\t/s", StartupRun::End}, SwitchCase{"/x", StartupRun::End},
-                      SwitchCase{"//s", StartupRun::End}));
+                      SwitchCase{"TabBeforeSlashS", "\t/s", StartupRun::End},
+                      SwitchCase{"SlashX", "/x", StartupRun::End},
+                      SwitchCase{"DoubleSlashS", "//s", StartupRun::End}),
+    [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
 
 TEST(ParentWindow, TakesTheNumberAfterTheFirstThreeCharacters) {
     EXPECT_EQ(parentWindowFromCommandLine("/a 1234"), 1234);

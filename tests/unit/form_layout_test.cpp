@@ -21,8 +21,19 @@ TEST(SettingsLayout, ControlsFitTheClientAreaAndConvertToWholePixels) {
     ASSERT_NE(speed, nullptr);
     EXPECT_EQ(twipsToPixels(speed->left), 168);
     EXPECT_EQ(twipsToPixels(speed->top), 80);
-    EXPECT_STREQ(speed->caption, "1");
     EXPECT_EQ(findControl(kSettingsControls, "txtNothing"), nullptr);
+}
+
+// The boxes show the settings they are loaded with; a text of their own would be a second place
+// that writes the defaults.
+TEST(SettingsLayout, TextBoxesHoldNoTextOfTheirOwn) {
+    int boxes = 0;
+    for (const ControlPlace& c : kSettingsControls) {
+        if (c.kind != ControlKind::TextBox) continue;
+        ++boxes;
+        EXPECT_STREQ(c.caption, "") << c.name;
+    }
+    EXPECT_EQ(boxes, 3);
 }
 
 TEST(SettingsLayout, TabOrderNamesEveryControlOnce) {

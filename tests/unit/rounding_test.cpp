@@ -1,4 +1,4 @@
-#include "engine/rounding.h"
+#include "base/rounding.h"
 
 #include <gtest/gtest.h>
 

@@ -123,7 +123,7 @@ float deviationMissedBy(VectorPath path) {
     return 0;
 }
 
-TEST(Lighten, AWholeScreenPassThatTheVectorFormulaWouldMissIsPaintedThroughTheTables) {
+TEST(AgeDisc, AWholeScreenPassThatTheVectorFormulaWouldMissIsPaintedThroughTheTables) {
     const VectorPath path = fastestVectorPath();
     if (path == VectorPath::kNone) GTEST_SKIP() << "no vector path on this processor";
     const float dev = deviationMissedBy(path);
@@ -137,12 +137,12 @@ TEST(Lighten, AWholeScreenPassThatTheVectorFormulaWouldMissIsPaintedThroughTheTa
 
     // ...so the pass takes the tables, and every pixel is the formula's.
     AllValuesSurface s;
-    AgingImage image(s.surface);
     Settings settings;
     settings.mode = dev < 0 ? kDarkenScreen : kLightenScreen;
     settings.speed = std::fabs(dev);
     settings.maxDevPerc = 100;
-    image.Lighten(0, 0, 0, dev < 0 ? -1 : 1, settings);
+    AgingImage image(s.surface, settings);
+    image.AgeDisc(0, 0, 0, dev < 0 ? -1 : 1);
     ASSERT_EQ(image.deviation(0, 0), dev);
     for (std::size_t i = 0; i < expected.size(); ++i)
         ASSERT_EQ(s.pixels[i], expected[i]) << "dev=" << dev << " at buffer index " << i;

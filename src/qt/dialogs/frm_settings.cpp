@@ -16,7 +16,7 @@
 namespace vorel::qt {
 namespace {
 
-// The old key codes for the two keys the window acts on; 0 for any other key.
+// The core's key codes for the two keys the window acts on; 0 for any other key.
 int keyCodeOf(const QKeyEvent& event) {
     switch (event.key()) {
         case Qt::Key_Escape:
@@ -30,8 +30,8 @@ int keyCodeOf(const QKeyEvent& event) {
 }
 
 // Would this key press reach a text box as a typed character, and is that character one the
-// boxes refuse? Keys that type nothing (arrows, Delete, Home, Tab, Shift+Insert) pass, as they
-// never reached the old KeyPress handler either.
+// boxes refuse? Keys that type nothing (arrows, Delete, Home, Tab, Shift+Insert) pass: they are
+// no typed character, so the filter never sees them.
 bool isRefusedCharacter(const QKeyEvent& event) {
     const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
     if (event.key() == Qt::Key_Backspace) return (mods & Qt::ControlModifier) != 0;  // Ctrl: 127
@@ -163,7 +163,7 @@ bool frmSettings::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress: {
             const auto& key = static_cast<const QKeyEvent&>(*event);
             if (form_.Form_KeyDown(keyCodeOf(key))) return true;
-            // txtSpeed_KeyPress, txtMaxDevPerc_KeyPress, txtInterval_KeyPress.
+            // The three boxes' typing filter (acceptTypedChar).
             if (isNumberBox(watched) && isRefusedCharacter(key)) return true;
             break;
         }

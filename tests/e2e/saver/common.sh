@@ -39,3 +39,42 @@ saver_cover_stop() {
     kill "$SAVER_COVER_PID"
     wait "$SAVER_COVER_PID" 2>/dev/null
 }
+
+# saver_wait_picture SECONDS: the picture process's own window is up inside the guard's cover. The
+# guard takes the pointer's place as the reference for moves when it starts that process; moves
+# made before then would become the reference themselves.
+saver_wait_picture() {
+    local deadline=$((SECONDS + $1))
+    until xdotool search --onlyvisible --class '^vorel-screensaver-ui$' >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+# saver_wait_change BEFORE SECONDS: screenshots into $WORK/shot.png until one differs from the
+# picture BEFORE; fails when none does within SECONDS. How soon the saver shows a change depends
+# on the machine's load, so the tests wait for the change itself.
+saver_wait_change() {
+    local before=$1 deadline=$((SECONDS + $2)) status
+    while :; do
+        vorel_screenshot "$WORK/shot.png"
+        status=0
+        "$VOREL_TOOLS/vorel-pixel-check" "$before" "$WORK/shot.png" 0 >/dev/null || status=$?
+        [ "$status" -eq 1 ] && return 0
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# saver_wait_aged DEVIATION SECONDS: screenshots into $WORK/shot.png until the screen is exactly
+# the desktop aged by DEVIATION; fails when it is not within SECONDS.
+saver_wait_aged() {
+    local deadline=$((SECONDS + $2))
+    while :; do
+        vorel_screenshot "$WORK/shot.png"
+        "$VOREL_TOOLS/vorel-pixel-check" "$WORK/desktop.png" "$WORK/shot.png" "$1" >/dev/null &&
+            return 0
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}

@@ -13,9 +13,12 @@ for run in "0 darken" "1 darken" "4 darken" "5 lighten" "6 both"; do
     saver_start /s
     extra=()
     [ "$mode" = 1 ] && extra=(--unchanged 301 301 $((width - 602)) $((height - 602)))
+    # Three pictures, each one the saver has moved on to since the one before.
+    cp "$WORK/desktop.png" "$WORK/before.png"
     for shot in 1 2 3; do
-        sleep 0.7
-        vorel_screenshot "$WORK/shot.png"
+        saver_wait_change "$WORK/before.png" 60 ||
+            vorel_e2e_fail "mode $mode: the picture did not change (screenshot $shot)"
+        cp "$WORK/shot.png" "$WORK/before.png"
         "$VOREL_TOOLS/vorel-pixel-check" --within "$direction" 20 "$WORK/desktop.png" \
             "$WORK/shot.png" "${extra[@]}" ||
             vorel_e2e_fail "mode $mode: a pixel left its allowed range (screenshot $shot)"

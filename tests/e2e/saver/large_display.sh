@@ -9,10 +9,10 @@ width=${size%x*} height=${size#*x}
 
 vorel_write_settings "$SETTINGS_FILE" 2 10 20 10
 saver_start /s
-sleep 2
-vorel_screenshot "$WORK/shot.png"
-"$VOREL_TOOLS/vorel-pixel-check" "$WORK/desktop.png" "$WORK/shot.png" -20 ||
+saver_wait_aged -20 60 || {
+    "$VOREL_TOOLS/vorel-pixel-check" "$WORK/desktop.png" "$WORK/shot.png" -20
     vorel_e2e_fail "$size: the screen is not the aged desktop"
+}
 start=$(date +%s%N)
 xdotool key Escape
 vorel_wait_exit "$PROGRAM_PID" 10 || vorel_e2e_fail "$size: the key did not end the saver"
@@ -21,8 +21,7 @@ saver_expect_end 1
 
 vorel_write_settings "$SETTINGS_FILE" 1 10 20 10
 saver_start
-sleep 2
-vorel_screenshot "$WORK/shot.png"
+saver_wait_change "$WORK/desktop.png" 60 || vorel_e2e_fail "$size: burning changed nothing"
 "$VOREL_TOOLS/vorel-pixel-check" --within darken 20 "$WORK/desktop.png" "$WORK/shot.png" \
     --unchanged 301 301 $((width - 602)) $((height - 602)) ||
     vorel_e2e_fail "$size: burning went out of bounds"

@@ -1,5 +1,7 @@
 #pragma once
-// What the settings window's behaviour (settings/settings_form.h) needs of a front end.
+// What the settings window's behaviour (settings/settings_form.h) needs of a front end. It sits
+// with the settings rather than in platform/ because it speaks in their terms (the fields, the
+// record): platform/ holds only the interfaces that need nothing of the core.
 #include <string_view>
 
 #include "platform/message_sink.h"
