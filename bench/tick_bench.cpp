@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/randomness.h"
-#include "qt/saver/shm_surface.h"
 #include "saver/saver_run.h"
+#include "x11/shm_surface.h"
 
 namespace {
 
@@ -26,12 +26,12 @@ class FixedClock final : public Clock {
 
 class ShmHost final {
   public:
-    ShmHost(qt::ShmSurface& shm, xcb_window_t window, std::uint8_t depth)
+    ShmHost(x11::ShmSurface& shm, xcb_window_t window, std::uint8_t depth)
         : shm_(shm), window_(window), depth_(depth) {}
     void present(const std::vector<Rect>& changed) { shm_.present(window_, depth_, changed); }
 
   private:
-    qt::ShmSurface& shm_;
+    x11::ShmSurface& shm_;
     xcb_window_t window_;
     std::uint8_t depth_;
 };
@@ -58,7 +58,7 @@ void BM_LinuxTick(benchmark::State& state) {
     xcb_map_window(c, window);
     xcb_flush(c);
     {
-        qt::ShmSurface shm;
+        x11::ShmSurface shm;
         if (!shm.create(c, w, h)) {
             state.SkipWithError("no MIT-SHM");
         } else {

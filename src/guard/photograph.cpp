@@ -1,6 +1,5 @@
 #include "guard/photograph.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 #include <xcb/shm.h>
 
@@ -91,41 +90,6 @@ void takePhotograph(xcb_connection_t* c, HeldScreen& screen) {
     screen.pictureHeight = screen.height;
 }
 
-Photograph::~Photograph() { release(); }
-
-void Photograph::release() {
-    if (pixels_) munmap(pixels_, bytes_);
-    if (fd_ >= 0) close(fd_);
-    pixels_ = nullptr;
-    fd_ = -1;
-    bytes_ = 0;
-    width_ = height_ = 0;
-}
-
-bool Photograph::allocate(int width, int height) {
-    release();
-    if (width <= 0 || height <= 0) return false;
-    const std::size_t bytes =
-        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    const int fd = memfd_create("vorel-photograph", MFD_CLOEXEC);
-    if (fd < 0) return false;
-    if (ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
-        close(fd);
-        return false;
-    }
-    void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (mapped == MAP_FAILED) {
-        close(fd);
-        return false;
-    }
-    fd_ = fd;
-    pixels_ = static_cast<std::uint32_t*>(mapped);
-    bytes_ = bytes;
-    width_ = width;
-    height_ = height;
-    return true;
-}
-
 bool Photograph::fetch(xcb_connection_t* c, const HeldScreen& screen) {
     if (!screen.picture || !allocate(screen.pictureWidth, screen.pictureHeight)) return false;
     const xcb_setup_t* setup = xcb_get_setup(c);
@@ -136,13 +100,13 @@ bool Photograph::fetch(xcb_connection_t* c, const HeldScreen& screen) {
     // Otherwise through the protocol, a band of rows at a time to keep the replies small.
     const int bpp = bitsPerPixel(setup, screen.depth);
     const Channel red(visual->red_mask), green(visual->green_mask), blue(visual->blue_mask);
-    const int band = std::max(1, (1 << 20) / std::max(1, width_ * 4));
-    for (int top = 0; top < height_; top += band) {
-        const int rows = std::min(band, height_ - top);
+    const int band = std::max(1, (1 << 20) / std::max(1, width() * 4));
+    for (int top = 0; top < height(); top += band) {
+        const int rows = std::min(band, height() - top);
         Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
             c,
             xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen.picture, 0,
-                          static_cast<std::int16_t>(top), static_cast<std::uint16_t>(width_),
+                          static_cast<std::int16_t>(top), static_cast<std::uint16_t>(width()),
                           static_cast<std::uint16_t>(rows), ~0u),
             nullptr));
         if (!image) return false;
@@ -151,13 +115,13 @@ bool Photograph::fetch(xcb_connection_t* c, const HeldScreen& screen) {
         if (rows <= 0 || length <= 0 || length % rows != 0) return false;
         const int lineBytes = length / rows;
         const int pixelBytes = bpp / 8;
-        if ((bpp != 16 && bpp != 24 && bpp != 32) || lineBytes < width_ * pixelBytes) return false;
+        if ((bpp != 16 && bpp != 24 && bpp != 32) || lineBytes < width() * pixelBytes) return false;
         const bool lsb = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
         for (int y = 0; y < rows; ++y) {
             const std::uint8_t* from = data + static_cast<std::size_t>(y) * lineBytes;
             std::uint32_t* to =
-                pixels_ + static_cast<std::size_t>(top + y) * static_cast<std::size_t>(width_);
-            for (int x = 0; x < width_; ++x, from += pixelBytes) {
+                pixels() + static_cast<std::size_t>(top + y) * static_cast<std::size_t>(width());
+            for (int x = 0; x < width(); ++x, from += pixelBytes) {
                 std::uint32_t p = 0;
                 for (int b = 0; b < pixelBytes; ++b)
                     p |= static_cast<std::uint32_t>(lsb ? from[b] : from[pixelBytes - 1 - b])
@@ -179,7 +143,7 @@ bool Photograph::fetchShared(xcb_connection_t* c, const HeldScreen& screen) {
         version && (version->major_version > 1 ||
                     (version->major_version == 1 && version->minor_version >= 2));
     if (!takesDescriptors) return false;
-    const int handed = dup(fd_);  // xcb closes what it sends
+    const int handed = dup(fd());  // xcb closes what it sends
     if (handed < 0) return false;
     const xcb_shm_seg_t segment = xcb_generate_id(c);
     xcb_shm_attach_fd(c, segment, handed, 0);
@@ -187,11 +151,11 @@ bool Photograph::fetchShared(xcb_connection_t* c, const HeldScreen& screen) {
     // held by one request the size of the screen.
     constexpr int kBandRows = 128;
     std::vector<xcb_shm_get_image_cookie_t> bands;
-    for (int top = 0; top < height_; top += kBandRows) {
-        const int rows = std::min(kBandRows, height_ - top);
+    for (int top = 0; top < height(); top += kBandRows) {
+        const int rows = std::min(kBandRows, height() - top);
         bands.push_back(xcb_shm_get_image(
             c, screen.picture, 0, static_cast<std::int16_t>(top),
-            static_cast<std::uint16_t>(width_), static_cast<std::uint16_t>(rows), ~0u,
+            static_cast<std::uint16_t>(width()), static_cast<std::uint16_t>(rows), ~0u,
             XCB_IMAGE_FORMAT_Z_PIXMAP, segment,
             static_cast<std::uint32_t>(top) * static_cast<std::uint32_t>(stride())));
     }
@@ -209,23 +173,23 @@ void Photograph::upload(xcb_connection_t* c, HeldScreen& screen) const {
     const bool native = nativeFormat(setup, findVisual(setup, screen.visual), screen.depth);
     if (!native || empty()) return;  // black will do
     screen.picture = xcb_generate_id(c);
-    screen.pictureWidth = width_;
-    screen.pictureHeight = height_;
+    screen.pictureWidth = width();
+    screen.pictureHeight = height();
     xcb_create_pixmap(c, screen.depth, screen.picture, screen.root,
-                      static_cast<std::uint16_t>(width_), static_cast<std::uint16_t>(height_));
+                      static_cast<std::uint16_t>(width()), static_cast<std::uint16_t>(height()));
     const xcb_gcontext_t gc = xcb_generate_id(c);
     xcb_create_gc(c, gc, screen.picture, 0, nullptr);
     const std::size_t maxRequest = std::size_t{xcb_get_maximum_request_length(c)} * 4;
     const int rowsPerRequest =
         std::max<int>(1, static_cast<int>((maxRequest - 64) / static_cast<std::size_t>(stride())));
-    for (int top = 0; top < height_; top += rowsPerRequest) {
-        const int rows = std::min(rowsPerRequest, height_ - top);
+    for (int top = 0; top < height(); top += rowsPerRequest) {
+        const int rows = std::min(rowsPerRequest, height() - top);
         xcb_put_image(
-            c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen.picture, gc, static_cast<std::uint16_t>(width_),
+            c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen.picture, gc, static_cast<std::uint16_t>(width()),
             static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(top), 0, screen.depth,
             static_cast<std::uint32_t>(rows * stride()),
-            reinterpret_cast<const std::uint8_t*>(pixels_ + static_cast<std::size_t>(top) *
-                                                                static_cast<std::size_t>(width_)));
+            reinterpret_cast<const std::uint8_t*>(
+                pixels() + static_cast<std::size_t>(top) * static_cast<std::size_t>(width())));
     }
     xcb_free_gc(c, gc);
 }

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "x11/shared_pixels.h"
+
 namespace vorel::guard {
 
 struct HeldScreen;
@@ -18,13 +20,10 @@ void takePhotograph(xcb_connection_t* c, HeldScreen& screen);
 
 class Photograph final {
   public:
-    Photograph() = default;
-    ~Photograph();
-    Photograph(const Photograph&) = delete;
-    Photograph& operator=(const Photograph&) = delete;
-
     // False when no memory could be had; the old contents are gone either way.
-    bool allocate(int width, int height);
+    bool allocate(int width, int height) {
+        return memory_.allocate("vorel-photograph", width, height);
+    }
     // The screen's picture, converted from whatever format the server keeps it in; false when
     // it cannot be had whole.
     bool fetch(xcb_connection_t* c, const HeldScreen& screen);
@@ -32,23 +31,18 @@ class Photograph final {
     // program does; elsewhere the screen is left black.
     void upload(xcb_connection_t* c, HeldScreen& screen) const;
 
-    int fd() const { return fd_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
-    int stride() const { return width_ * 4; }  // bytes
-    std::uint32_t* pixels() const { return pixels_; }
-    bool empty() const { return pixels_ == nullptr; }
+    int fd() const { return memory_.fd(); }
+    int width() const { return memory_.width(); }
+    int height() const { return memory_.height(); }
+    int stride() const { return memory_.strideBytes(); }
+    std::uint32_t* pixels() const { return memory_.pixels(); }
+    bool empty() const { return memory_.empty(); }
 
   private:
-    void release();
     // Straight into the shared memory by MIT-SHM 1.2, when the server's format is ours.
     bool fetchShared(xcb_connection_t* c, const HeldScreen& screen);
 
-    int fd_ = -1;
-    int width_ = 0;
-    int height_ = 0;
-    std::uint32_t* pixels_ = nullptr;
-    std::size_t bytes_ = 0;
+    x11::SharedPixels memory_;
 };
 
 }  // namespace vorel::guard

@@ -15,9 +15,9 @@
 namespace vorel::guard {
 namespace {
 
-using qt::test::fixtures;
-using qt::test::TempDir;
-using qt::test::writeFile;
+using test::fixtures;
+using test::TempDir;
+using test::writeFile;
 
 struct Case {
     const char* what;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "qt/lock/pam_client.h"
+#include "auth/pam_client.h"
 #include "qt/lock/password_change_dialog.h"
 #include "qt/lock/password_prompt.h"
 #include "qt/lock/x11_transient.h"
@@ -36,7 +36,7 @@ void PamPasswordLock::askPassword(std::function<void(bool accepted)> answered) {
         return;
     }
     emit promptChanged(true);
-    prompt_ = new PasswordPrompt(saver_, kPamService, currentUserName(), nextTryAllowed_,
+    prompt_ = new PasswordPrompt(saver_, auth::kPamService, auth::currentUserName(), nextTryAllowed_,
                                  promptIdleTimeout());
     connect(prompt_, &PasswordPrompt::checkingChanged, this, &PamPasswordLock::checkingChanged);
     connect(prompt_, &PasswordPrompt::refused, this, &PamPasswordLock::refused);
@@ -53,10 +53,10 @@ void PamPasswordLock::askPassword(std::function<void(bool accepted)> answered) {
 }
 
 int ChangeSaverPassword(std::optional<std::int32_t> parentWindow) {
-    PasswordChangeDialog dialog(kPamService, currentUserName());
+    PasswordChangeDialog dialog(auth::kPamService, auth::currentUserName());
     dialog.show();
     if (parentWindow) setTransientForXWindow(&dialog, *parentWindow);
-    const PamResult result = dialog.run();
+    const auth::PamResult result = dialog.run();
     if (!dialog.wasCancelled()) dialog.showOutcomeAndWait(result);
     return result.success ? EXIT_SUCCESS : EXIT_FAILURE;
 }

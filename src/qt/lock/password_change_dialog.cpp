@@ -64,17 +64,18 @@ QString PasswordChangeDialog::currentQuestion() const {
 
 QString PasswordChangeDialog::transcript() const { return transcript_->toPlainText(); }
 
-PamResult PasswordChangeDialog::run() {
+auth::PamResult PasswordChangeDialog::run() {
     running_ = true;
-    PamTransaction transaction(service_, user_, *this);
-    PamResult result = transaction.changePassword();
+    auth::PamTransaction transaction(service_, user_, *this);
+    auth::PamResult result = transaction.changePassword();
     running_ = false;
     return result;
 }
 
-bool PasswordChangeDialog::ask(PamMessageKind kind, std::string_view prompt, SecretBuffer& answer) {
+bool PasswordChangeDialog::ask(auth::PamMessageKind kind, std::string_view prompt,
+                               auth::SecretBuffer& answer) {
     if (cancelled_ || !isVisible()) return false;
-    const bool secret = kind == PamMessageKind::SecretPrompt;
+    const bool secret = kind == auth::PamMessageKind::SecretPrompt;
     question_->setText(QString::fromUtf8(prompt.data(), static_cast<qsizetype>(prompt.size())));
     secretField_->secret().clear();
     visibleField_->clear();
@@ -103,13 +104,13 @@ bool PasswordChangeDialog::ask(PamMessageKind kind, std::string_view prompt, Sec
     bool given = answered_ && !cancelled_;
     if (given) {
         if (secret) {
-            const SecretBuffer& typed = secretField_->secret();
+            const auth::SecretBuffer& typed = secretField_->secret();
             given = answer.append(std::string_view(typed.c_str(), typed.size()));
         } else {
             QByteArray utf8 = visibleField_->text().toUtf8();
             given = answer.append(
                 std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-            wipeMemory(utf8.data(), static_cast<std::size_t>(utf8.size()));
+            auth::wipeMemory(utf8.data(), static_cast<std::size_t>(utf8.size()));
         }
     }
     secretField_->secret().clear();
@@ -117,9 +118,10 @@ bool PasswordChangeDialog::ask(PamMessageKind kind, std::string_view prompt, Sec
     return given;
 }
 
-void PasswordChangeDialog::tell(PamMessageKind kind, std::string_view text) {
+void PasswordChangeDialog::tell(auth::PamMessageKind kind, std::string_view text) {
     const QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    transcript_->appendPlainText(kind == PamMessageKind::Error ? tr("Error: %1").arg(line) : line);
+    transcript_->appendPlainText(kind == auth::PamMessageKind::Error ? tr("Error: %1").arg(line)
+                                                                     : line);
 }
 
 void PasswordChangeDialog::answerGiven() {
@@ -138,7 +140,7 @@ void PasswordChangeDialog::cancel() {
     if (isVisible()) QDialog::reject();
 }
 
-void PasswordChangeDialog::showOutcomeAndWait(const PamResult& result) {
+void PasswordChangeDialog::showOutcomeAndWait(const auth::PamResult& result) {
     transcript_->appendPlainText(result.success
                                      ? tr("The password has been changed.")
                                      : tr("The password was not changed: %1")

@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <string>
 
-#include "qt/lock/pam_client.h"
+#include "auth/pam_client.h"
 
 class QEventLoop;
 class QLabel;
@@ -16,7 +16,7 @@ namespace vorel::qt {
 
 class SecretField;
 
-class PasswordChangeDialog final : public QDialog, private PamDialogue {
+class PasswordChangeDialog final : public QDialog, private auth::PamDialogue {
     Q_OBJECT
 
   public:
@@ -24,10 +24,10 @@ class PasswordChangeDialog final : public QDialog, private PamDialogue {
     ~PasswordChangeDialog() override;
 
     // Runs the change; the dialog should be visible. Returns when PAM is done or the user cancels.
-    PamResult run();
+    auth::PamResult run();
     bool wasCancelled() const { return cancelled_; }
     // After run(): says how it went and waits for the user to close the dialog.
-    void showOutcomeAndWait(const PamResult& result);
+    void showOutcomeAndWait(const auth::PamResult& result);
 
     // The question PAM asks now (empty while PAM works or when it is done).
     QString currentQuestion() const;
@@ -39,8 +39,9 @@ class PasswordChangeDialog final : public QDialog, private PamDialogue {
     QPushButton* cancelButton() const { return cancelButton_; }
 
   private:
-    bool ask(PamMessageKind kind, std::string_view prompt, SecretBuffer& answer) override;
-    void tell(PamMessageKind kind, std::string_view text) override;
+    bool ask(auth::PamMessageKind kind, std::string_view prompt,
+             auth::SecretBuffer& answer) override;
+    void tell(auth::PamMessageKind kind, std::string_view text) override;
     void answerGiven();
     void cancel();
 

@@ -187,14 +187,14 @@ bool PasswordPrompt::refuseInputUntilAllowed() {
 void PasswordPrompt::startConversation() {
     // One transaction a prompt: a refusal closes it.
     if (relay_) return;
-    relay_ = std::make_unique<ConversationRelay>([this] {
+    relay_ = std::make_unique<auth::ConversationRelay>([this] {
         QMetaObject::invokeMethod(
             this, [this] { conversationChanged(); }, Qt::QueuedConnection);
     });
     setChecking(true);
     worker_ = std::thread([this] {
-        PamTransaction transaction(service_, user_, *relay_);
-        PamResult result = transaction.authenticate();
+        auth::PamTransaction transaction(service_, user_, *relay_);
+        auth::PamResult result = transaction.authenticate();
         // The user proved who they are; an expired password is changed in the same
         // transaction, as a login would, instead of locking them out.
         if (result.passwordExpired && !relay_->isClosed()) {
@@ -211,7 +211,8 @@ void PasswordPrompt::startConversation() {
 void PasswordPrompt::conversationChanged() {
     if (finished_ || !relay_) return;
     const auto messages = relay_->takeMessages();
-    for (const ConversationRelay::Message& said : messages) pamMessages_ << fromUtf8(said.text);
+    for (const auth::ConversationRelay::Message& said : messages)
+        pamMessages_ << fromUtf8(said.text);
     if (!messages.empty()) showMessage();
     const auto asking = relay_->question();
     if (asking && asked_ != asking->number) showQuestion(*asking);
@@ -223,14 +224,14 @@ void PasswordPrompt::passwordExpired() {
     showMessage();
 }
 
-void PasswordPrompt::showQuestion(const ConversationRelay::Question& question) {
+void PasswordPrompt::showQuestion(const auth::ConversationRelay::Question& question) {
     asked_ = question.number;
     setChecking(false);
     if (closeWanted_) {
         finish(*closeWanted_);
         return;
     }
-    const bool visible = question.kind == PamMessageKind::VisiblePrompt;
+    const bool visible = question.kind == auth::PamMessageKind::VisiblePrompt;
     question_->setText(fromUtf8(question.text));
     field_->setAccessibleName(question_->text());
     field_->setEchoing(visible);
@@ -238,7 +239,7 @@ void PasswordPrompt::showQuestion(const ConversationRelay::Question& question) {
                            : tr("What you type is not shown. Enter answers, Esc goes back."));
     emit questionAsked(question_->text(), visible);
     if (!typedAhead_.empty()) {
-        const std::unique_ptr<SecretBuffer> kept = std::move(typedAhead_.front());
+        const std::unique_ptr<auth::SecretBuffer> kept = std::move(typedAhead_.front());
         typedAhead_.pop_front();
         answer(*kept);
         return;
@@ -258,8 +259,8 @@ void PasswordPrompt::submit() {
     }
     // PAM is still working: the answer waits for its next question.
     if (!relay_ || typedAhead_.size() >= kMaxTypedAhead) return;
-    auto kept = std::make_unique<SecretBuffer>();
-    const SecretBuffer& typed = field_->secret();
+    auto kept = std::make_unique<auth::SecretBuffer>();
+    const auth::SecretBuffer& typed = field_->secret();
     kept->append(std::string_view(typed.c_str(), typed.size()));
     field_->clear();
     typedAhead_.push_back(std::move(kept));
@@ -268,7 +269,7 @@ void PasswordPrompt::submit() {
     showMessage();
 }
 
-void PasswordPrompt::answer(SecretBuffer& typed) {
+void PasswordPrompt::answer(auth::SecretBuffer& typed) {
     const bool taken = relay_->answer(*asked_, typed);
     typed.clear();
     if (!taken) return;
@@ -326,7 +327,7 @@ void PasswordPrompt::endConversation() {
 }
 
 // The one place where a refusal sets when the next try may be checked.
-std::chrono::milliseconds PasswordPrompt::holdNextTry(const PamResult& result) {
+std::chrono::milliseconds PasswordPrompt::holdNextTry(const auth::PamResult& result) {
     const auto delay =
         std::max(std::chrono::ceil<std::chrono::milliseconds>(result.failDelay), kLeastRetryDelay);
     nextTryAllowed_ = std::chrono::steady_clock::now() + delay;

@@ -17,8 +17,8 @@
 #include <string>
 #include <thread>
 
-#include "qt/lock/conversation_relay.h"
-#include "qt/lock/pam_client.h"
+#include "auth/conversation_relay.h"
+#include "auth/pam_client.h"
 
 class QLabel;
 
@@ -81,8 +81,8 @@ class PasswordPrompt final : public QFrame {
     // Something new from PAM's thread: a question or messages.
     void conversationChanged();
     void passwordExpired();
-    void showQuestion(const ConversationRelay::Question& question);
-    void answer(SecretBuffer& typed);
+    void showQuestion(const auth::ConversationRelay::Question& question);
+    void answer(auth::SecretBuffer& typed);
     void submit();
     // Esc or the idle timeout: at once while the user has the turn, else when PAM gives it back.
     void requestClose(Outcome outcome);
@@ -90,7 +90,7 @@ class PasswordPrompt final : public QFrame {
     // Ends the worker (failing a conversation still waiting for the user); a try in which the
     // user had answered and that was not accepted counts as refused.
     void endConversation();
-    std::chrono::milliseconds holdNextTry(const PamResult& result);
+    std::chrono::milliseconds holdNextTry(const auth::PamResult& result);
     void finish(Outcome outcome);
     // True (and input refused until then) while the fail delay lasts.
     bool refuseInputUntilAllowed();
@@ -122,11 +122,11 @@ class PasswordPrompt final : public QFrame {
     bool nextTryHeld_ = false;
     std::optional<Outcome> closeWanted_;
     std::optional<std::uint64_t> asked_;
-    std::deque<std::unique_ptr<SecretBuffer>> typedAhead_;
-    std::unique_ptr<ConversationRelay> relay_;
+    std::deque<std::unique_ptr<auth::SecretBuffer>> typedAhead_;
+    std::unique_ptr<auth::ConversationRelay> relay_;
     // Written by the worker, read on the UI thread only after join().
     std::thread worker_;
-    PamResult result_;
+    auth::PamResult result_;
 };
 
 }  // namespace vorel::qt

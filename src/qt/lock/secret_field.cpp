@@ -86,7 +86,7 @@ void SecretField::keyPressEvent(QKeyEvent* event) {
     }
     QByteArray utf8 = text.toUtf8();
     secret_.append(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-    wipeMemory(utf8.data(), static_cast<std::size_t>(utf8.size()));
+    auth::wipeMemory(utf8.data(), static_cast<std::size_t>(utf8.size()));
     if (echoing_) update();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
-// An answer entry that keeps what is typed only in a SecretBuffer, so no QString copy of a
+// An answer entry that keeps what is typed only in an auth::SecretBuffer, so no QString copy of a
 // password outlives the key event that carried it. It shows nothing of a secret answer; an
 // answer that PAM asked to see is shown, but only what was typed while it is shown. No key
 // moves the focus away from it.
 #include <QWidget>
 
-#include "qt/lock/secret_buffer.h"
+#include "auth/secret_buffer.h"
 
 namespace vorel::qt {
 
@@ -15,7 +15,7 @@ class SecretField final : public QWidget {
   public:
     explicit SecretField(QWidget* parent = nullptr);
 
-    SecretBuffer& secret() { return secret_; }
+    auth::SecretBuffer& secret() { return secret_; }
     // Wipes the answer; with echoing on, all that is typed next is shown.
     void clear();
     // While off, typing is swallowed (not passed to the window behind) and dropped.
@@ -46,7 +46,7 @@ class SecretField final : public QWidget {
     bool focusNextPrevChild(bool next) override;
 
   private:
-    SecretBuffer secret_;
+    auth::SecretBuffer secret_;
     bool accepting_ = true;
     bool echoing_ = false;
     // Bytes typed before echoing began stay unshown: they were typed as a secret.

@@ -24,7 +24,7 @@
 #include "qt/lock/lock.h"
 #include "qt/saver/frm_screen.h"
 #include "qt/saver/key_translator.h"
-#include "qt/saver/shm_surface.h"
+#include "x11/shm_surface.h"
 
 namespace vorel::qt {
 
@@ -158,7 +158,7 @@ int runPictureProcess(const contract::Launch& launch, const Settings& settings) 
     qApp->installNativeEventFilter(&refuse);
 
     // The work image lives where the X server reads it, when the server can share memory.
-    ShmSurface shared;
+    x11::ShmSurface shared;
     QImage picture = shared.create(connection, launch.width, launch.height)
                          ? QImage(reinterpret_cast<uchar*>(shared.pixels()), launch.width,
                                   launch.height, shared.strideBytes(), QImage::Format_RGB32)

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "engine/randomness.h"
-#include "qt/saver/shm_surface.h"
 #include "saver/saver_run.h"
+#include "x11/shm_surface.h"
 
 namespace {
 
 using namespace vorel;
-using qt::ShmSurface;
+using x11::ShmSurface;
 
 class FixedClock final : public Clock {
   public:

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lock_test_support.h"
+#include "auth/lock_test_support.h"
 #include "qt/lock/lock.h"
 #include "qt/lock/secret_field.h"
 
@@ -22,7 +22,7 @@ using test::kTester;
 using test::PasswordDatabase;
 
 std::string line(const std::string& user, const std::string& password) {
-    return user + ":" + password + ":" + kPamService + "\n";
+    return user + ":" + password + ":" + auth::kPamService + "\n";
 }
 
 // Plays the user: answers each question the dialog shows from a script; when the script runs
@@ -66,10 +66,10 @@ class ScriptedUser : public QObject {
 
 TEST(PasswordChangeDialog, AsksPamsQuestionsOneAfterAnotherAndChangesThePassword) {
     PasswordDatabase passdb(line(kTester, kRightPassword));
-    PasswordChangeDialog dialog(kPamService, kTester);
+    PasswordChangeDialog dialog(auth::kPamService, kTester);
     dialog.show();
     ScriptedUser user({kRightPassword, "new-pass-1", "new-pass-1"});
-    const PamResult result = dialog.run();
+    const auth::PamResult result = dialog.run();
     EXPECT_TRUE(result.success) << result.statusText;
     EXPECT_FALSE(dialog.wasCancelled());
     ASSERT_EQ(user.questions.size(), 3u);
@@ -81,10 +81,10 @@ TEST(PasswordChangeDialog, AsksPamsQuestionsOneAfterAnotherAndChangesThePassword
 
 TEST(PasswordChangeDialog, CancelEndsTheConversationAndChangesNothing) {
     PasswordDatabase passdb(line(kTester, kRightPassword));
-    PasswordChangeDialog dialog(kPamService, kTester);
+    PasswordChangeDialog dialog(auth::kPamService, kTester);
     dialog.show();
     ScriptedUser user({kRightPassword});  // then Cancel at the new password
-    const PamResult result = dialog.run();
+    const auth::PamResult result = dialog.run();
     EXPECT_FALSE(result.success);
     EXPECT_TRUE(dialog.wasCancelled());
     EXPECT_FALSE(dialog.isVisible());
@@ -94,7 +94,7 @@ TEST(PasswordChangeDialog, CancelEndsTheConversationAndChangesNothing) {
 
 TEST(PasswordChangeDialog, ClosingTheWindowCancels) {
     PasswordDatabase passdb(line(kTester, kRightPassword));
-    PasswordChangeDialog dialog(kPamService, kTester);
+    PasswordChangeDialog dialog(auth::kPamService, kTester);
     dialog.show();
     QTimer::singleShot(50, &dialog, [&dialog] { dialog.close(); });
     EXPECT_FALSE(dialog.run().success);
@@ -104,10 +104,10 @@ TEST(PasswordChangeDialog, ClosingTheWindowCancels) {
 
 TEST(PasswordChangeDialog, ShowsWhyAChangeFailed) {
     PasswordDatabase passdb(line(kTester, kRightPassword));
-    PasswordChangeDialog dialog(kPamService, kTester);
+    PasswordChangeDialog dialog(auth::kPamService, kTester);
     dialog.show();
     ScriptedUser user({"wrong-horse", "new-pass-1", "new-pass-1"});
-    const PamResult result = dialog.run();
+    const auth::PamResult result = dialog.run();
     EXPECT_FALSE(result.success);
     EXPECT_FALSE(dialog.wasCancelled());
     dialog.showOutcomeAndWait(result);
@@ -121,19 +121,19 @@ TEST(ChangeSaverPassword, ChangesThePasswordOfTheUserWhoRunsIt) {
     // Offscreen there is no X window to be transient for: the number is ignored, the change runs.
     for (const std::optional<std::int32_t> parent :
          {std::optional<std::int32_t>(), std::optional<std::int32_t>(4242)}) {
-        PasswordDatabase passdb(line(currentUserName(), "own-secret"));
+        PasswordDatabase passdb(line(auth::currentUserName(), "own-secret"));
         ScriptedUser user({"own-secret", "own-new-1", "own-new-1"});
         EXPECT_EQ(ChangeSaverPassword(parent), 0);
-        EXPECT_EQ(passdb.contents(), line(currentUserName(), "own-new-1"));
+        EXPECT_EQ(passdb.contents(), line(auth::currentUserName(), "own-new-1"));
         EXPECT_TRUE(user.transcriptAtClose.contains("changed"));
     }
 }
 
 TEST(ChangeSaverPassword, ReportsFailureWhenCancelled) {
-    PasswordDatabase passdb(line(currentUserName(), "own-secret"));
+    PasswordDatabase passdb(line(auth::currentUserName(), "own-secret"));
     ScriptedUser user({});
     EXPECT_NE(ChangeSaverPassword(std::nullopt), 0);
-    EXPECT_EQ(passdb.contents(), line(currentUserName(), "own-secret"));
+    EXPECT_EQ(passdb.contents(), line(auth::currentUserName(), "own-secret"));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string_view>
 
-#include "lock_test_support.h"
+#include "auth/lock_test_support.h"
 #include "qt/lock/lock.h"
 #include "qt/lock/secret_field.h"
 
@@ -73,12 +73,12 @@ class PasswordPromptTest : public ::testing::Test {
         QTest::keyClick(prompt.field(), Qt::Key_Return);
     }
 
-    PasswordDatabase passdb{std::string(kTester) + ":" + kRightPassword + ":" + kPamService + "\n"};
+    PasswordDatabase passdb{std::string(kTester) + ":" + kRightPassword + ":" + auth::kPamService + "\n"};
     FakeSaver saver;
 };
 
 TEST_F(PasswordPromptTest, RightPasswordUnlocksWhileTheSaverKeepsTicking) {
-    PasswordPrompt prompt(&saver, kPamService, kTester, nextTry);
+    PasswordPrompt prompt(&saver, auth::kPamService, kTester, nextTry);
     bool shownCentred = false;
     const int ticksBefore = saver.ticks;
     const Outcome outcome = run(prompt, [&](PasswordPrompt& p) {
@@ -105,7 +105,7 @@ TEST_F(PasswordPromptTest, RightPasswordUnlocksWhileTheSaverKeepsTicking) {
 }
 
 TEST_F(PasswordPromptTest, WrongPasswordIsRefusedWithPamsWordsAndTheFailDelayHeld) {
-    PasswordPrompt prompt(&saver, kPamService, kTester, nextTry);
+    PasswordPrompt prompt(&saver, auth::kPamService, kTester, nextTry);
     QString shown;
     int ticksDuringRefusal = 0;
     bool heldBack = false;
@@ -170,7 +170,7 @@ TEST_F(PasswordPromptTest, ShowsPamsOwnMessageWhenItSendsOne) {
 
 TEST_F(PasswordPromptTest, NoTryIsCheckedBeforeTheFailDelayHasPassed) {
     nextTry = std::chrono::steady_clock::now() + 400ms;
-    PasswordPrompt prompt(&saver, kPamService, kTester, nextTry);
+    PasswordPrompt prompt(&saver, auth::kPamService, kTester, nextTry);
     bool refusedAtFirst = false;
     bool checkedEarly = false;
     bool acceptsLater = false;
@@ -188,7 +188,7 @@ TEST_F(PasswordPromptTest, NoTryIsCheckedBeforeTheFailDelayHasPassed) {
 }
 
 TEST_F(PasswordPromptTest, EscapeCancelsWithoutAsking) {
-    PasswordPrompt prompt(&saver, kPamService, kTester, nextTry);
+    PasswordPrompt prompt(&saver, auth::kPamService, kTester, nextTry);
     const Outcome outcome = run(prompt, [](PasswordPrompt& p) {
         QTest::keyClicks(p.field(), kRightPassword);
         QTest::keyClick(p.field(), Qt::Key_Escape);
@@ -199,7 +199,7 @@ TEST_F(PasswordPromptTest, EscapeCancelsWithoutAsking) {
 }
 
 TEST_F(PasswordPromptTest, ClosesAfterTheIdleTimeoutAndEachKeyPostponesIt) {
-    PasswordPrompt prompt(&saver, kPamService, kTester, nextTry, 300ms);
+    PasswordPrompt prompt(&saver, auth::kPamService, kTester, nextTry, 300ms);
     bool openWhileTyping = false;
     QElapsedTimer clock;
     clock.start();
@@ -513,7 +513,7 @@ TEST_F(PromptConversationTest, NoKeyMovesTheFocusOutOfTheField) {
         {"then Esc", true, Outcome::Cancelled},
     };
     for (const Case& c : cases) {
-        PasswordPrompt prompt(&saver, kPamService, kTester, nextTry);
+        PasswordPrompt prompt(&saver, auth::kPamService, kTester, nextTry);
         std::vector<std::string> lost;
         const Outcome outcome = run(prompt, [&](PasswordPrompt& p) {
             const std::pair<const char*, std::pair<int, Qt::KeyboardModifiers>> keys[] = {
@@ -546,7 +546,7 @@ TEST(PasswordPromptDefaults, WaitsThirtySecondsForAKey) {
 }
 
 TEST(PamPasswordLock, ChecksTheUserWhoRunsTheProgramAndAsksOnlyOnceAtATime) {
-    PasswordDatabase passdb(currentUserName() + ":own-secret:" + kPamService + "\n");
+    PasswordDatabase passdb(auth::currentUserName() + ":own-secret:" + auth::kPamService + "\n");
     FakeSaver saver;
     PamPasswordLock lock(true);
     EXPECT_TRUE(lock.isPasswordProtected());
@@ -584,7 +584,7 @@ TEST(PamPasswordLock, ChecksTheUserWhoRunsTheProgramAndAsksOnlyOnceAtATime) {
 }
 
 TEST(PamPasswordLock, APromptLeftWithEscIsNoUnlockAndTheNextRequestOpensANewOne) {
-    PasswordDatabase passdb(currentUserName() + ":own-secret:" + kPamService + "\n");
+    PasswordDatabase passdb(auth::currentUserName() + ":own-secret:" + auth::kPamService + "\n");
     FakeSaver saver;
     PamPasswordLock lock(true);
     lock.setSaverWindow(&saver);

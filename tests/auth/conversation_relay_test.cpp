@@ -1,4 +1,4 @@
-#include "qt/lock/conversation_relay.h"
+#include "auth/conversation_relay.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-namespace vorel::qt {
+namespace vorel::auth {
 namespace {
 
 using namespace std::chrono_literals;
@@ -105,4 +105,4 @@ TEST_F(RelayTest, PassesMessagesOnWholeInOrderAndOnce) {
 }
 
 }  // namespace
-}  // namespace vorel::qt
+}  // namespace vorel::auth

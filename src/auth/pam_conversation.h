@@ -2,9 +2,9 @@
 // The C side of the PAM transaction, open to tests so its edge cases can be driven directly.
 #include <security/pam_appl.h>
 
-#include "qt/lock/pam_client.h"
+#include "auth/pam_client.h"
 
-namespace vorel::qt {
+namespace vorel::auth {
 
 struct PamConversationState {
     PamDialogue* dialogue = nullptr;
@@ -20,4 +20,4 @@ int pamConversation(int count, const pam_message** messages, pam_response** resp
 // PAM_FAIL_DELAY callback: records the delay instead of sleeping; appdata as above.
 void pamFailDelay(int status, unsigned microseconds, void* appdata) noexcept;
 
-}  // namespace vorel::qt
+}  // namespace vorel::auth

@@ -1,4 +1,4 @@
-#include "qt/lock/secret_buffer.h"
+#include "auth/secret_buffer.h"
 
 #include <string.h>
 #include <sys/mman.h>
@@ -6,7 +6,7 @@
 
 #include <new>
 
-namespace vorel::qt {
+namespace vorel::auth {
 
 void wipeMemory(void* data, std::size_t size) {
     if (data && size) explicit_bzero(data, size);
@@ -56,4 +56,4 @@ void SecretBuffer::clear() {
     size_ = 0;
 }
 
-}  // namespace vorel::qt
+}  // namespace vorel::auth

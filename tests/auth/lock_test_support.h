@@ -1,9 +1,10 @@
 #pragma once
-// Shared helpers of the lock tests: temporary folders and the pam_matrix password database.
+// Shared helpers of the lock tests (PAM, the prompt, the lock setting): temporary folders and the pam_matrix
+// password database.
 #include <filesystem>
 #include <string>
 
-namespace vorel::qt::test {
+namespace vorel::test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
@@ -56,4 +57,4 @@ class ExpiredAccount {
     TempDir state_;
 };
 
-}  // namespace vorel::qt::test
+}  // namespace vorel::test

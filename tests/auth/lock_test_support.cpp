@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace vorel::qt::test {
+namespace vorel::test {
 
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "vorel-lock-XXXXXX").string();
@@ -59,4 +59,4 @@ std::string ExpiredAccount::line(const std::string& password) {
 
 bool ExpiredAccount::changed() const { return std::filesystem::exists(state_.path() / "changed"); }
 
-}  // namespace vorel::qt::test
+}  // namespace vorel::test

@@ -9,25 +9,24 @@
 #include <vector>
 
 #include "engine/pixel_surface.h"
+#include "x11/shared_pixels.h"
 
-namespace vorel::qt {
+namespace vorel::x11 {
 
 class ShmSurface final {
   public:
     ShmSurface() = default;
     ~ShmSurface();
-    ShmSurface(const ShmSurface&) = delete;
-    ShmSurface& operator=(const ShmSurface&) = delete;
 
     // False when the server cannot share memory (a remote display, no MIT-SHM 1.2): the caller
     // then keeps its own memory and paints as usual. On success the server has already mapped
     // in all of the memory.
     bool create(xcb_connection_t* connection, int width, int height);
 
-    std::uint32_t* pixels() const { return pixels_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
-    int strideBytes() const { return width_ * 4; }
+    std::uint32_t* pixels() const { return memory_.pixels(); }
+    int width() const { return memory_.width(); }
+    int height() const { return memory_.height(); }
+    int strideBytes() const { return memory_.strideBytes(); }
 
     // Puts these rectangles of pixels() onto the window at the same place (a rectangle reaching
     // outside the picture is cut to it), and returns once the server has read them: the next
@@ -42,10 +41,7 @@ class ShmSurface final {
     std::uint32_t segment_ = 0;  // xcb_shm_seg_t
     xcb_gcontext_t gc_ = 0;
     xcb_window_t gcWindow_ = 0;
-    std::uint32_t* pixels_ = nullptr;
-    std::size_t bytes_ = 0;
-    int width_ = 0;
-    int height_ = 0;
+    SharedPixels memory_;
 };
 
-}  // namespace vorel::qt
+}  // namespace vorel::x11

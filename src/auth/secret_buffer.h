@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace vorel::qt {
+namespace vorel::auth {
 
 class SecretBuffer final {
   public:
@@ -38,4 +38,4 @@ class SecretBuffer final {
 // Overwrites memory in a way the optimiser may not drop.
 void wipeMemory(void* data, std::size_t size);
 
-}  // namespace vorel::qt
+}  // namespace vorel::auth

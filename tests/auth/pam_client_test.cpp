@@ -1,4 +1,4 @@
-#include "qt/lock/pam_client.h"
+#include "auth/pam_client.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "auth/pam_conversation.h"
 #include "lock_test_support.h"
-#include "qt/lock/pam_conversation.h"
 
-namespace vorel::qt {
+namespace vorel::auth {
 namespace {
 
 using test::kRightPassword;
@@ -309,4 +309,4 @@ TEST(PamFailDelay, RecordsTheDelayOfFailuresOnly) {
 }
 
 }  // namespace
-}  // namespace vorel::qt
+}  // namespace vorel::auth

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "qt/lock/pam_client.h"
+#include "auth/pam_client.h"
 
-namespace vorel::qt {
+namespace vorel::auth {
 
 class ConversationRelay final : public PamDialogue {
   public:
@@ -59,4 +59,4 @@ class ConversationRelay final : public PamDialogue {
     std::vector<Message> messages_;
 };
 
-}  // namespace vorel::qt
+}  // namespace vorel::auth

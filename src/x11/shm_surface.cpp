@@ -1,13 +1,12 @@
-#include "qt/saver/shm_surface.h"
+#include "x11/shm_surface.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 #include <xcb/shm.h>
 
 #include <algorithm>
 #include <cstdlib>
 
-namespace vorel::qt {
+namespace vorel::x11 {
 
 namespace {
 
@@ -25,7 +24,6 @@ ShmSurface::~ShmSurface() {
         if (gc_) xcb_free_gc(c_, gc_);
         xcb_flush(c_);
     }
-    if (pixels_) munmap(pixels_, bytes_);
 }
 
 bool ShmSurface::create(xcb_connection_t* connection, int width, int height) {
@@ -39,33 +37,19 @@ bool ShmSurface::create(xcb_connection_t* connection, int width, int height) {
     std::free(version);
     if (!fds) return false;
 
-    const std::size_t bytes =
-        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    const int fd = memfd_create("vorel-work-image", MFD_CLOEXEC);
-    if (fd < 0) return false;
-    void* mapped = MAP_FAILED;
-    if (ftruncate(fd, static_cast<off_t>(bytes)) == 0)
-        mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (mapped == MAP_FAILED) {
-        close(fd);
-        return false;
-    }
-    // The server gets its own descriptor (xcb closes the one it sends); ours is not needed once
+    if (!memory_.allocate("vorel-work-image", width, height)) return false;
+    // The server gets the descriptor (xcb closes the one it sends); ours is not needed once
     // mapped.
     const xcb_shm_seg_t segment = xcb_generate_id(connection);
-    xcb_generic_error_t* error =
-        xcb_request_check(connection, xcb_shm_attach_fd_checked(connection, segment, fd, 1));
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_shm_attach_fd_checked(connection, segment, memory_.takeFd(), 1));
     if (error) {
         std::free(error);
-        munmap(mapped, bytes);
+        memory_.release();
         return false;
     }
     c_ = connection;
     segment_ = segment;
-    pixels_ = static_cast<std::uint32_t*>(mapped);
-    bytes_ = bytes;
-    width_ = width;
-    height_ = height;
     if (const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data)
         prefault(*screen);
     return true;
@@ -79,19 +63,19 @@ void ShmSurface::prefault(const xcb_screen_t& screen) {
     if (screen.root_depth != 24 && screen.root_depth != 32) return;
     // Pages that exist already are mapped into the server sixteen at a fault; the photograph
     // would make them here anyway. Older kernels refuse, and the server then makes each one.
-    madvise(pixels_, bytes_, MADV_POPULATE_WRITE);
+    madvise(memory_.pixels(), memory_.bytes(), MADV_POPULATE_WRITE);
     const xcb_pixmap_t scrap = xcb_generate_id(c_);
     xcb_create_pixmap(c_, screen.root_depth, scrap, screen.root, 1,
-                      static_cast<std::uint16_t>(height_));
+                      static_cast<std::uint16_t>(height()));
     const xcb_gcontext_t gc = xcb_generate_id(c_);
     xcb_create_gc(c_, gc, scrap, 0, nullptr);
     constexpr int kPixelsAPage = 1024;
-    for (int x = 0;; x = std::min(x + kPixelsAPage, width_ - 1)) {
-        xcb_shm_put_image(c_, scrap, gc, static_cast<std::uint16_t>(width_),
-                          static_cast<std::uint16_t>(height_), static_cast<std::uint16_t>(x), 0, 1,
-                          static_cast<std::uint16_t>(height_), 0, 0, screen.root_depth,
+    for (int x = 0;; x = std::min(x + kPixelsAPage, width() - 1)) {
+        xcb_shm_put_image(c_, scrap, gc, static_cast<std::uint16_t>(width()),
+                          static_cast<std::uint16_t>(height()), static_cast<std::uint16_t>(x), 0, 1,
+                          static_cast<std::uint16_t>(height()), 0, 0, screen.root_depth,
                           XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
-        if (x == width_ - 1) break;
+        if (x == width() - 1) break;
     }
     xcb_free_gc(c_, gc);
     xcb_free_pixmap(c_, scrap);
@@ -101,7 +85,7 @@ void ShmSurface::prefault(const xcb_screen_t& screen) {
 void ShmSurface::present(xcb_window_t window, std::uint8_t depth,
                          const std::vector<Rect>& changed) {
     if (!c_) return;
-    const Rect whole{0, 0, width_, height_};
+    const Rect whole{0, 0, width(), height()};
     bool any = false;
     for (const Rect& rect : changed) {
         const Rect area = intersect(rect, whole);
@@ -115,8 +99,8 @@ void ShmSurface::present(xcb_window_t window, std::uint8_t depth,
         }
         any = true;
         xcb_shm_put_image(
-            c_, window, gc_, static_cast<std::uint16_t>(width_),
-            static_cast<std::uint16_t>(height_), static_cast<std::uint16_t>(area.left),
+            c_, window, gc_, static_cast<std::uint16_t>(width()),
+            static_cast<std::uint16_t>(height()), static_cast<std::uint16_t>(area.left),
             static_cast<std::uint16_t>(area.top), static_cast<std::uint16_t>(area.width()),
             static_cast<std::uint16_t>(area.height()), static_cast<std::int16_t>(area.left),
             static_cast<std::int16_t>(area.top), depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
@@ -131,4 +115,4 @@ void ShmSurface::waitForServer() {
     std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
 }
 
-}  // namespace vorel::qt
+}  // namespace vorel::x11

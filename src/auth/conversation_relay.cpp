@@ -1,8 +1,8 @@
-#include "qt/lock/conversation_relay.h"
+#include "auth/conversation_relay.h"
 
 #include <utility>
 
-namespace vorel::qt {
+namespace vorel::auth {
 
 bool ConversationRelay::ask(PamMessageKind kind, std::string_view prompt, SecretBuffer& answer) {
     std::unique_lock lock(mutex_);
@@ -72,4 +72,4 @@ bool ConversationRelay::isClosed() const {
     return closed_;
 }
 
-}  // namespace vorel::qt
+}  // namespace vorel::auth

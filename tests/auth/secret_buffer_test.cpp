@@ -1,10 +1,10 @@
-#include "qt/lock/secret_buffer.h"
+#include "auth/secret_buffer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace vorel::qt {
+namespace vorel::auth {
 namespace {
 
 TEST(SecretBuffer, AppendsAndStaysZeroTerminated) {
@@ -67,4 +67,4 @@ TEST(SecretBuffer, ClearWipesEveryByteInPlace) {
 }
 
 }  // namespace
-}  // namespace vorel::qt
+}  // namespace vorel::auth

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "qt/lock/secret_buffer.h"
+#include "auth/secret_buffer.h"
 
-namespace vorel::qt {
+namespace vorel::auth {
 
 // The service name; PAM uses its "other" rules when no file of this name is installed.
 inline constexpr const char* kPamService = "vorel-screensaver";
@@ -64,4 +64,4 @@ class PamTransaction final {
 // The login name of the user who runs the program; empty when the system does not know it.
 std::string currentUserName();
 
-}  // namespace vorel::qt
+}  // namespace vorel::auth

@@ -1,4 +1,4 @@
-#include "qt/lock/pam_client.h"
+#include "auth/pam_client.h"
 
 #include <pwd.h>
 #include <security/pam_appl.h>
@@ -6,9 +6,9 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "qt/lock/pam_conversation.h"
+#include "auth/pam_conversation.h"
 
-namespace vorel::qt {
+namespace vorel::auth {
 
 namespace {
 
@@ -198,4 +198,4 @@ std::string currentUserName() {
     return found->pw_name;
 }
 
-}  // namespace vorel::qt
+}  // namespace vorel::auth
