@@ -34,7 +34,6 @@ class PasswordChangeDialog final : public QDialog, private auth::PamDialogue {
     bool isAsking() const { return askLoop_ != nullptr; }
     QString transcript() const;
     SecretField* secretField() const { return secretField_; }
-    QLineEdit* visibleField() const { return visibleField_; }
     QPushButton* okButton() const { return okButton_; }
     QPushButton* cancelButton() const { return cancelButton_; }
 
