@@ -39,10 +39,17 @@ float SystemClock::secondsSinceMidnight() {
     using namespace std::chrono;
     const auto now = system_clock::now();
     const std::time_t t = system_clock::to_time_t(now);
-    const std::tm* local = std::localtime(&t);
+    // The reentrant form: glibc's localtime() looks at /etc/localtime again on every call, some
+    // twenty file checks a tick; this one reads the zone once.
+    std::tm local{};
+#ifdef _WIN32
+    const bool known = localtime_s(&local, &t) == 0;
+#else
+    const bool known = localtime_r(&t, &local) != nullptr;
+#endif
     const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    if (!local) return static_cast<float>(millis) / 1000.0f;
-    const long seconds = local->tm_hour * 3600L + local->tm_min * 60L + local->tm_sec;
+    if (!known) return static_cast<float>(millis) / 1000.0f;
+    const long seconds = local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec;
     return static_cast<float>(seconds) + static_cast<float>(millis) / 1000.0f;
 }
 

@@ -3,6 +3,7 @@
 #include <xcb/randr.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "guard/xcb_reply.h"
 
@@ -236,6 +237,8 @@ void Covers::dispatch() {
     xcb_flush(c);
 }
 
+// The safety net behind the events: a few requests a screen, each batch sent before its answers
+// are read, so a check costs two round trips to the server whatever it finds.
 void Covers::check() {
     if (broken()) return;
     xcb_connection_t* const c = connection();
@@ -244,8 +247,11 @@ void Covers::check() {
             createCover(screen);
             continue;
         }
-        Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(c, xcb_query_tree(c, screen.root), nullptr));
+        const auto treeCookie = xcb_query_tree(c, screen.root);
+        const auto ownCookie = xcb_get_window_attributes(c, screen.cover);
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, treeCookie, nullptr));
+        Reply<xcb_get_window_attributes_reply_t> own(
+            xcb_get_window_attributes_reply(c, ownCookie, nullptr));
         if (!tree) continue;
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
         const int count = xcb_query_tree_children_length(tree.get());
@@ -254,9 +260,7 @@ void Covers::check() {
             if (children[i] == screen.cover) ours = i;
         if (ours < 0) {
             // Gone from the root's children: destroyed or reparented, and the event was missed.
-            Reply<xcb_get_window_attributes_reply_t> alive(xcb_get_window_attributes_reply(
-                c, xcb_get_window_attributes(c, screen.cover), nullptr));
-            if (alive) {
+            if (own) {
                 xcb_reparent_window(c, screen.cover, screen.root, 0, 0);
                 xcb_map_window(c, screen.cover);
                 raise(screen);
@@ -265,17 +269,17 @@ void Covers::check() {
             }
             continue;
         }
+        std::vector<xcb_get_window_attributes_cookie_t> above;
+        for (int i = ours + 1; i < count; ++i)
+            above.push_back(xcb_get_window_attributes(c, children[i]));
         bool covered = false;
-        for (int i = ours + 1; i < count && !covered; ++i) {
-            Reply<xcb_get_window_attributes_reply_t> above(xcb_get_window_attributes_reply(
-                c, xcb_get_window_attributes(c, children[i]), nullptr));
-            covered = above && above->map_state == XCB_MAP_STATE_VIEWABLE &&
-                      above->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+        for (const auto cookie : above) {
+            Reply<xcb_get_window_attributes_reply_t> window(
+                xcb_get_window_attributes_reply(c, cookie, nullptr));
+            covered = covered || (window && window->map_state == XCB_MAP_STATE_VIEWABLE &&
+                                  window->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT);
         }
-        Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-            c, xcb_get_window_attributes(c, screen.cover), nullptr));
-        if (attributes && attributes->map_state != XCB_MAP_STATE_VIEWABLE)
-            xcb_map_window(c, screen.cover);
+        if (own && own->map_state != XCB_MAP_STATE_VIEWABLE) xcb_map_window(c, screen.cover);
         if (covered) raise(screen);
     }
     xcb_flush(c);

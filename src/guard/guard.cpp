@@ -27,13 +27,17 @@ using std::chrono::milliseconds;
 
 // Long enough for a menu or a drag in another program to let go, short enough not to be noticed.
 constexpr milliseconds kGrabBudget{1000};
-// How often the grabs are renewed when nothing said they were lost; another client cannot keep
-// the keyboard for longer than this after a break.
-constexpr milliseconds kRegrabEvery{100};
-// How often the covers are checked against events that never came.
-constexpr milliseconds kCheckEvery{500};
-constexpr milliseconds kPingEvery{1000};
-// A picture process that has not answered for this long is replaced.
+// The X server says when a grab is lost (focus and crossing events in "ungrab" mode) and when a
+// cover is touched (structure events), so the guard sleeps until it does. While a grab is still
+// missing (another client held the keyboard at the start, or took it after a break) it is tried
+// again this often:
+constexpr milliseconds kRegrabWhileMissing{100};
+// and, held, the grabs and the covers are checked this often anyway, against events that never
+// came: a few cheap requests a second.
+constexpr milliseconds kSafetyNetEvery{1000};
+// A picture process that has said nothing for this long is asked whether it still answers...
+constexpr milliseconds kPingAfterSilence{3000};
+// ...and one that has not answered for this long is replaced.
 constexpr milliseconds kSilenceLimit{10000};
 // Input kept for a picture process that is not running yet: a password's keys and some moves.
 constexpr std::size_t kMaxWaitingInput = 512;
@@ -58,6 +62,15 @@ class Guard final {
     void handleInput(const std::vector<InputEvent>& input);
     void handleReports(std::size_t most = UiChild::kTurn);
     void tick(Clock::time_point now);
+    milliseconds regrabDelay() const {
+        return hold_.holdsAll() ? kSafetyNetEvery : kRegrabWhileMissing;
+    }
+    // When the picture process is next asked whether it answers (or, silent too long, replaced).
+    Clock::time_point nextPing() const {
+        if (!child_.running()) return Clock::now() + kSafetyNetEvery;
+        return std::min(std::max(lastAnswer_, lastPing_) + kPingAfterSilence,
+                        lastAnswer_ + kSilenceLimit + milliseconds(1));
+    }
     int finish(int status);
 
     const GuardOptions& options_;
@@ -84,7 +97,7 @@ class Guard final {
     TryPacing tries_;
     Clock::time_point restartAt_{};
     bool restartPending_ = false;
-    Clock::time_point nextRegrab_{}, nextCheck_{}, nextPing_{};
+    Clock::time_point nextRegrab_{}, nextCheck_{}, lastPing_{};
 };
 
 bool Guard::setUpSignals() {
@@ -156,9 +169,8 @@ int Guard::run() {
     startChild();
 
     const auto start = Clock::now();
-    nextRegrab_ = start + kRegrabEvery;
-    nextCheck_ = start + kCheckEvery;
-    nextPing_ = start + kPingEvery;
+    nextRegrab_ = start + regrabDelay();
+    nextCheck_ = start + kSafetyNetEvery;
     while (!done_) {
         pollfd fds[4];
         int count = 0;
@@ -167,7 +179,7 @@ int Guard::run() {
         fds[count++] = {hold_.fd(), POLLIN, 0};
         fds[count++] = {child_.reportFd(), POLLIN, 0};
         auto now = Clock::now();
-        auto next = std::min({nextRegrab_, nextCheck_, nextPing_});
+        auto next = std::min({nextRegrab_, nextCheck_, nextPing()});
         if (restartPending_) next = std::min(next, restartAt_);
         if (checking_) next = std::min(next, checkStarted_ + options_.checkTimeout);
         const auto wait = std::chrono::duration_cast<milliseconds>(next - now).count();
@@ -202,6 +214,8 @@ int Guard::run() {
                 if (hold_.open()) hold_.regrab();
                 if (!hold_.holdsAll()) hold_.listenOn(covers_.defaultCover());
             }
+            // Lost and not taken back at once: another client holds it now.
+            nextRegrab_ = std::min(nextRegrab_, Clock::now() + regrabDelay());
         }
         if (fds[3].revents) handleReports();
         if (done_) break;
@@ -332,7 +346,7 @@ void Guard::tick(Clock::time_point now) {
     if (now >= nextRegrab_) {
         hold_.regrab();
         if (!hold_.holdsAll()) hold_.listenOn(covers_.defaultCover());
-        nextRegrab_ = now + kRegrabEvery;
+        nextRegrab_ = now + regrabDelay();
     }
     if (now >= nextCheck_) {
         covers_.check();
@@ -340,7 +354,7 @@ void Guard::tick(Clock::time_point now) {
             child_.stop();
             childGone();
         }
-        nextCheck_ = now + kCheckEvery;
+        nextCheck_ = now + kSafetyNetEvery;
     }
     if (checking_ && now >= checkStarted_ + options_.checkTimeout) {
         // A PAM module that does not answer: the check is abandoned with its process, and the
@@ -351,17 +365,15 @@ void Guard::tick(Clock::time_point now) {
         checking_ = promptOpen_ = false;
         childGone();
     }
-    if (now >= nextPing_) {
-        if (child_.running()) {
-            if (now - lastAnswer_ > kSilenceLimit) {
-                complain("the picture program stopped answering and is replaced");
-                child_.stop();
-                childGone();
-            } else {
-                child_.send({Message::Kind::Ping, ++pingSequence_, 0});
-            }
+    if (child_.running() && now >= nextPing()) {
+        if (now - lastAnswer_ > kSilenceLimit) {
+            complain("the picture program stopped answering and is replaced");
+            child_.stop();
+            childGone();
+        } else {
+            child_.send({Message::Kind::Ping, ++pingSequence_, 0});
+            lastPing_ = now;
         }
-        nextPing_ = now + kPingEvery;
     }
     if (child_.reap()) childEnded();
     if (done_) return;

@@ -78,31 +78,36 @@ bool InputHold::open() {
     Reply<xcb_xkb_use_extension_reply_t>(xcb_xkb_use_extension_reply(
         c(), xcb_xkb_use_extension(c(), XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr));
 
-    // A broken grab shows up as focus leaving the root in "ungrab" mode.
-    const std::uint32_t events[] = {XCB_EVENT_MASK_FOCUS_CHANGE};
+    // A broken grab shows up in "ungrab" mode: the keyboard's as focus leaving the root, the
+    // pointer's as the pointer crossing from the root to where it is. That is how the guard learns
+    // of it at once, without asking the server on a timer.
+    const std::uint32_t events[] = {XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_ENTER_WINDOW |
+                                    XCB_EVENT_MASK_LEAVE_WINDOW};
     xcb_change_window_attributes(c(), root_, XCB_CW_EVENT_MASK, events);
     xcb_flush(c());
     return !broken();
 }
 
-bool InputHold::tryKeyboard(int& status) {
-    Reply<xcb_grab_keyboard_reply_t> reply(
-        xcb_grab_keyboard_reply(c(),
-                                xcb_grab_keyboard(c(), 0, root_, XCB_CURRENT_TIME,
-                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                                nullptr));
-    status = reply ? reply->status : -1;
-    return status == XCB_GRAB_STATUS_SUCCESS;
-}
-
-bool InputHold::tryPointer(int& status) {
-    Reply<xcb_grab_pointer_reply_t> reply(xcb_grab_pointer_reply(
-        c(),
-        xcb_grab_pointer(c(), 0, root_, kPointerEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                         XCB_NONE, blank_, XCB_CURRENT_TIME),
-        nullptr));
-    status = reply ? reply->status : -1;
-    return status == XCB_GRAB_STATUS_SUCCESS;
+// Both requests go out before either answer is awaited: one round trip to the server, not two.
+void InputHold::tryGrabs(bool keyboard, bool pointer, int& keyboardStatus, int& pointerStatus) {
+    xcb_grab_keyboard_cookie_t k{};
+    xcb_grab_pointer_cookie_t p{};
+    if (keyboard)
+        k = xcb_grab_keyboard(c(), 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                              XCB_GRAB_MODE_ASYNC);
+    if (pointer)
+        p = xcb_grab_pointer(c(), 0, root_, kPointerEvents, XCB_GRAB_MODE_ASYNC,
+                             XCB_GRAB_MODE_ASYNC, XCB_NONE, blank_, XCB_CURRENT_TIME);
+    if (keyboard) {
+        Reply<xcb_grab_keyboard_reply_t> reply(xcb_grab_keyboard_reply(c(), k, nullptr));
+        keyboardStatus = reply ? reply->status : -1;
+        keyboard_ = keyboardStatus == XCB_GRAB_STATUS_SUCCESS;
+    }
+    if (pointer) {
+        Reply<xcb_grab_pointer_reply_t> reply(xcb_grab_pointer_reply(c(), p, nullptr));
+        pointerStatus = reply ? reply->status : -1;
+        pointer_ = pointerStatus == XCB_GRAB_STATUS_SUCCESS;
+    }
 }
 
 std::string InputHold::grab(std::chrono::milliseconds budget) {
@@ -111,8 +116,7 @@ std::string InputHold::grab(std::chrono::milliseconds budget) {
     int pointerStatus = 0;
     const auto deadline = std::chrono::steady_clock::now() + budget;
     for (;;) {
-        if (!keyboard_) keyboard_ = tryKeyboard(keyboardStatus);
-        if (!pointer_) pointer_ = tryPointer(pointerStatus);
+        tryGrabs(!keyboard_, !pointer_, keyboardStatus, pointerStatus);
         if (holdsAll() || std::chrono::steady_clock::now() >= deadline || broken()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -136,8 +140,7 @@ std::optional<InputEvent> InputHold::pointerPosition() {
 void InputHold::regrab() {
     if (broken()) return;
     int ignored = 0;
-    keyboard_ = tryKeyboard(ignored);
-    pointer_ = tryPointer(ignored);
+    tryGrabs(true, true, ignored, ignored);
 }
 
 void InputHold::listenOn(xcb_window_t window) {
@@ -170,6 +173,12 @@ std::vector<InputEvent> InputHold::dispatch() {
             }
             case XCB_FOCUS_OUT: {
                 auto* e = reinterpret_cast<xcb_focus_out_event_t*>(event);
+                if (e->mode == XCB_NOTIFY_MODE_UNGRAB) lost = true;
+                break;
+            }
+            case XCB_ENTER_NOTIFY:
+            case XCB_LEAVE_NOTIFY: {
+                auto* e = reinterpret_cast<xcb_enter_notify_event_t*>(event);
                 if (e->mode == XCB_NOTIFY_MODE_UNGRAB) lost = true;
                 break;
             }

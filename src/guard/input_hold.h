@@ -42,8 +42,7 @@ class InputHold final {
     int fd() const;
 
   private:
-    bool tryKeyboard(int& status);
-    bool tryPointer(int& status);
+    void tryGrabs(bool keyboard, bool pointer, int& keyboardStatus, int& pointerStatus);
 
     xcb_connection_t* c() const { return connection_.get(); }
 

@@ -1,7 +1,6 @@
 #include "qt/saver/picture_process.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -104,25 +103,30 @@ void report(const Message& message) {
     }
 }
 
-// The photograph the guard took, copied once from its shared memory into the work image.
+// The photograph the guard took, read once from its shared memory straight into the work image,
+// a band of rows at a time: mapping it whole would hold a second full-size copy while loading.
 bool receivePhotograph(const contract::Launch& launch, QImage& into) {
-    const std::size_t bytes =
-        static_cast<std::size_t>(launch.width) * static_cast<std::size_t>(launch.height) * 4;
+    const std::size_t rowBytes = static_cast<std::size_t>(launch.width) * 4;
     struct stat info {};
     if (into.isNull() || fstat(kPhotographFd, &info) != 0 ||
-        static_cast<std::size_t>(info.st_size) < bytes)
+        static_cast<std::size_t>(info.st_size) < rowBytes * static_cast<std::size_t>(launch.height))
         return false;
-    void* mapped = mmap(nullptr, bytes, PROT_READ, MAP_SHARED, kPhotographFd, 0);
-    close(kPhotographFd);
-    if (mapped == MAP_FAILED) return false;
-    const auto* from = static_cast<const std::uint32_t*>(mapped);
-    for (int y = 0; y < launch.height; ++y) {
+    bool whole = true;
+    for (int y = 0; y < launch.height && whole; ++y) {
         auto* to = reinterpret_cast<std::uint32_t*>(into.scanLine(y));
-        const std::uint32_t* row = from + static_cast<std::size_t>(y) * launch.width;
-        for (int x = 0; x < launch.width; ++x) to[x] = row[x] | 0xFF000000u;
+        auto* bytes = reinterpret_cast<char*>(to);
+        const off_t at = static_cast<off_t>(rowBytes) * y;
+        for (std::size_t done = 0; done < rowBytes && whole;) {
+            const ssize_t n = pread(kPhotographFd, bytes + done, rowBytes - done,
+                                    at + static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR) continue;
+            whole = n > 0;
+            if (whole) done += static_cast<std::size_t>(n);
+        }
+        for (int x = 0; x < launch.width; ++x) to[x] |= 0xFF000000u;
     }
-    munmap(mapped, bytes);
-    return true;
+    close(kPhotographFd);
+    return whole;
 }
 
 std::uint8_t depthOf(xcb_connection_t* c, xcb_window_t window) {
