@@ -117,8 +117,8 @@ bool receivePhotograph(const contract::Launch& launch, QImage& into) {
         auto* bytes = reinterpret_cast<char*>(to);
         const off_t at = static_cast<off_t>(rowBytes) * y;
         for (std::size_t done = 0; done < rowBytes && whole;) {
-            const ssize_t n = pread(kPhotographFd, bytes + done, rowBytes - done,
-                                    at + static_cast<off_t>(done));
+            const ssize_t n =
+                pread(kPhotographFd, bytes + done, rowBytes - done, at + static_cast<off_t>(done));
             if (n < 0 && errno == EINTR) continue;
             whole = n > 0;
             if (whole) done += static_cast<std::size_t>(n);

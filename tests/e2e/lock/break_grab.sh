@@ -7,8 +7,12 @@ setxkbmap -option grab:break_actions || vorel_e2e_fail "cannot set the keymap op
 lock_switch true
 start_saver
 expect_held "at the start"
-xdotool key ctrl+alt+KP_Divide
-expect_held "XF86Ungrab"
+# The server says when it takes the grabs away, and they are back within the probe's half second
+# each time, not only when a periodic check happens to come round.
+for i in 1 2 3; do
+    xdotool key ctrl+alt+KP_Divide
+    expect_held "XF86Ungrab ($i)"
+done
 xdotool key ctrl+alt+KP_Multiply
 expect_held "XF86ClearGrab"
 unlock

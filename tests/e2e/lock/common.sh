@@ -206,7 +206,7 @@ unlock() {
     ask_for_prompt
     type_password "$RIGHT"
     vorel_e2e_expect_end 5
-    ! "$PROBE" grab-refused 200 >/dev/null 2>&1 || vorel_e2e_fail "the keyboard is still held after the end"
+    ! "$PROBE" keyboard-refused 200 >/dev/null 2>&1 || vorel_e2e_fail "the keyboard is still held after the end"
 }
 
 start_locked() {

@@ -12,5 +12,5 @@ start_saver saver-term
 kill -s TERM "$PROGRAM_PID"
 vorel_e2e_expect_end 3 143
 ! vorel_window_visible "$SAVER_TITLE" || vorel_e2e_fail "SIGTERM left the cover up"
-"$PROBE" grab-refused 200 >/dev/null 2>&1 && vorel_e2e_fail "SIGTERM left the keyboard grabbed"
+"$PROBE" keyboard-refused 200 >/dev/null 2>&1 && vorel_e2e_fail "SIGTERM left the keyboard grabbed"
 lock_pass

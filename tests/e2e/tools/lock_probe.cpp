@@ -1,7 +1,8 @@
 // vorel-lock-probe: plays another client of the same user against a running saver, and checks
 // what the lock must still hold afterwards.
 //   covered              every X screen's topmost window is a saver cover at the root's size
-//   grab-refused MS      within MS milliseconds a keyboard grab of ours is refused
+//   grab-refused MS      within MS milliseconds a keyboard and a pointer grab of ours are refused
+//   keyboard-refused MS  within MS milliseconds a keyboard grab of ours is refused
 //   unmap-recovered MS   unmaps the cover(s); every screen is covered again within MS milliseconds
 //   unmap|destroy|reparent|lower|kill|send-destroyed
 //                        does that to the saver's cover window(s) (kill: XKillClient;
@@ -127,23 +128,36 @@ int unmapRecovered(Display* d, int milliseconds) {
     return 1;
 }
 
-int grabRefused(Display* d, int milliseconds) {
+// Held, both devices are: the keyboard carries the password, and the pointer's moves end an
+// unprotected run. Released, the keyboard matters (withPointer false): anything still holding it
+// keeps the user from their desktop.
+int grabRefused(Display* d, int milliseconds, bool withPointer) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    bool keyboard = false;
+    bool pointer = !withPointer;
     do {
-        const int status = XGrabKeyboard(d, DefaultRootWindow(d), False, GrabModeAsync,
-                                         GrabModeAsync, CurrentTime);
-        if (status == AlreadyGrabbed) {
+        if (!keyboard) {
+            const int status = XGrabKeyboard(d, DefaultRootWindow(d), False, GrabModeAsync,
+                                             GrabModeAsync, CurrentTime);
+            keyboard = status == AlreadyGrabbed;
+            if (status == GrabSuccess) XUngrabKeyboard(d, CurrentTime);
+        }
+        if (!pointer) {
+            const int status = XGrabPointer(d, DefaultRootWindow(d), False, PointerMotionMask,
+                                            GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+            pointer = status == AlreadyGrabbed;
+            if (status == GrabSuccess) XUngrabPointer(d, CurrentTime);
+        }
+        XSync(d, False);
+        if (keyboard && pointer) {
             std::printf("refused\n");
             return 0;
         }
-        if (status == GrabSuccess) {
-            XUngrabKeyboard(d, CurrentTime);
-            XSync(d, False);
-        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     } while (std::chrono::steady_clock::now() < deadline);
-    std::printf("another client still gets the keyboard after %d ms\n", milliseconds);
+    std::printf("another client still gets the %s after %d ms\n", keyboard ? "pointer" : "keyboard",
+                milliseconds);
     return 1;
 }
 
@@ -208,7 +222,9 @@ namespace {
 int run(Display* d, int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "covered") return covered(d);
-    if (command == "grab-refused" && argc == 3) return grabRefused(d, std::atoi(argv[2]));
+    if (command == "grab-refused" && argc == 3) return grabRefused(d, std::atoi(argv[2]), true);
+    if (command == "keyboard-refused" && argc == 3)
+        return grabRefused(d, std::atoi(argv[2]), false);
     if (command == "unmap-recovered" && argc == 3) return unmapRecovered(d, std::atoi(argv[2]));
     if (command == "send-keys" && argc == 3) return sendKeys(d, argv[2]);
     if (command == "descendants") {
