@@ -5,8 +5,11 @@
 # Usage: bench/idle_cost.sh [SECONDS] [SIZE...]   (after building the linux preset; default 30 s,
 #        1920x1080 and 3840x2160)
 # Prints one line a size on stdout. Not a test: it passes whatever it measures. The CPU shares
-# are from /proc (user plus system time), so a busy machine slows them down but hardly changes
-# them; the first two seconds (start, photograph, first ticks) are left out.
+# are the scheduler's own count of each process's time on a CPU (/proc/PID/schedstat, in
+# nanoseconds, all threads; the user and system times of /proc/PID/stat come in 10 ms steps, too
+# coarse for a process that runs a few milliseconds a second), so a busy machine slows the
+# processes down but hardly changes their shares; the first two seconds (start, photograph, first
+# ticks) are left out.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${VOREL_BUILD_DIR:-build/linux}
@@ -26,11 +29,17 @@ trap cleanup EXIT
 # No settings file: the defaults, as a new user has them. Not locked.
 export XDG_CONFIG_HOME="$work/config" HOME="$work/home"
 mkdir -p "$HOME"
-ticks=$(getconf CLK_TCK)
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+# Nanoseconds on a CPU, summed over the process's threads (Qt and PAM start their own).
+cpu_ns() {
+    local total=0 t
+    for t in /proc/"$1"/task/*/schedstat; do
+        total=$((total + $(awk '{ print $1 }' "$t" 2>/dev/null || echo 0)))
+    done
+    echo "$total"
+}
 peak_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
-share() { awk -v t="$1" -v hz="$ticks" -v s="$seconds" 'BEGIN { printf "%.3f", 100 * t / hz / s }'; }
+share() { awk -v t="$1" -v s="$seconds" 'BEGIN { printf "%.3f", 100 * t / 1e9 / s }'; }
 
 display=$(vorel_xvfb_free_display 60 79) || exit 1
 for size in "${sizes[@]}"; do
@@ -47,9 +56,9 @@ for size in "${sizes[@]}"; do
     done
     [ -n "$picture" ] || { echo "no picture process: $(cat "$work/saver.err")" >&2; exit 1; }
     sleep 2
-    g0=$(cpu_ticks "$saver") p0=$(cpu_ticks "$picture") x0=$(cpu_ticks "$VOREL_XVFB_PID")
+    g0=$(cpu_ns "$saver") p0=$(cpu_ns "$picture") x0=$(cpu_ns "$VOREL_XVFB_PID")
     sleep "$seconds"
-    g1=$(cpu_ticks "$saver") p1=$(cpu_ticks "$picture") x1=$(cpu_ticks "$VOREL_XVFB_PID")
+    g1=$(cpu_ns "$saver") p1=$(cpu_ns "$picture") x1=$(cpu_ns "$VOREL_XVFB_PID")
     guardPeak=$(peak_kib "$saver") picturePeak=$(peak_kib "$picture")
     pixels=$((${size%x*} * ${size#*x}))
     echo "$size: guard_cpu_pct=$(share $((g1 - g0))) picture_cpu_pct=$(share $((p1 - p0)))" \
