@@ -1,5 +1,6 @@
 #include "qt/saver/frm_screen.h"
 
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -74,6 +75,7 @@ QRect frmScreen::toLogical(const Rect& device) const {
 
 // PaintScreen: the work image goes onto the window one device pixel per pixel, only where asked.
 void frmScreen::paintEvent(QPaintEvent* event) {
+    if (pane_) return;
     QPainter painter(this);
     const double ratio = work_.devicePixelRatio();
     const QRect whole = work_.rect();
@@ -107,6 +109,14 @@ void frmScreen::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool frmScreen::focusNextPrevChild(bool) { return false; }
+
+bool frmScreen::event(QEvent* event) {
+    if (pane_ && event->type() == QEvent::ChildPolished) {
+        auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child());
+        if (child && child != pane_ && !child->isWindow()) child->setAttribute(Qt::WA_NativeWindow);
+    }
+    return QWidget::event(event);
+}
 
 // A click without movement is no reason to end.
 void frmScreen::mousePressEvent(QMouseEvent* event) { event->accept(); }

@@ -31,6 +31,9 @@ class frmScreen final : public QWidget {
     // painting. Without one, every change is painted by Qt.
     using Presenter = std::function<bool(const std::vector<Rect>& changed)>;
     void setPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
+    // A child that shows the whole picture itself (ScreenPane): the window then paints nothing of
+    // its own, and every later child gets a native window, so that it shows above the pane.
+    void setPane(QWidget* pane) { pane_ = pane; }
 
   signals:
     // The run has ended: nothing of the saver may keep the screen any longer.
@@ -42,6 +45,7 @@ class frmScreen final : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     // Tab and Shift+Tab are keys like any other: they never move the focus (into the password
     // prompt's field or out of it).
     bool focusNextPrevChild(bool next) override;
@@ -63,6 +67,7 @@ class frmScreen final : public QWidget {
     std::unique_ptr<SaverRun> run_;
     QTimer Timer1_;
     Presenter presenter_;
+    QWidget* pane_ = nullptr;
 };
 
 }  // namespace vorel::qt

@@ -17,12 +17,14 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "engine/randomness.h"
 #include "qt/lock/lock.h"
 #include "qt/saver/frm_screen.h"
 #include "qt/saver/key_translator.h"
+#include "qt/saver/screen_pane.h"
 #include "x11/shm_surface.h"
 
 namespace vorel::qt {
@@ -75,21 +77,6 @@ class RefuseXInput final : public QAbstractNativeEventFilter {
   private:
     KeyTranslator& keys_;
     std::uint8_t xinputOpcode_ = 0;
-};
-
-// Ticks reach the window past Qt's backing store, which still holds the photograph: a part of the
-// window exposed again (a window that covered it went away, the prompt closed) is painted afresh
-// from the work image instead of being copied from there.
-class RepaintWhenExposed final : public QObject {
-  public:
-    explicit RepaintWhenExposed(QWidget& widget) : widget_(widget) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Expose) widget_.update();
-        return false;
-    }
-
-  private:
-    QWidget& widget_;
 };
 
 void report(const Message& message) {
@@ -215,19 +202,33 @@ int runPictureProcess(const contract::Launch& launch, const Settings& settings) 
     // active in Qt's eyes, it shows the prompt's caret where typing goes.
     QApplication::setActiveWindow(&screen);
     screen.setFocus(Qt::OtherFocusReason);
-    // Ticks go to the server straight from the shared work image, unless the window sits on a
-    // visual the memory does not match (then Qt paints, as without shared memory).
-    const auto window = static_cast<xcb_window_t>(screen.winId());
-    const std::uint8_t depth = depthOf(connection, window);
-    RepaintWhenExposed repaintWhenExposed(screen);
+    // Ticks go to the server straight from the shared work image, through a pane of its own over
+    // the window, unless the pane sits on a visual the memory does not match (then Qt paints, as
+    // without shared memory).
+    std::unique_ptr<ScreenPane> pane;
+    // Set once the pane's window is known to match the memory; until then it draws nothing.
+    xcb_window_t paneWindow = 0;
+    std::uint8_t depth = 0;
     if (shared.pixels() &&
-        screen.workImage().constBits() == reinterpret_cast<const uchar*>(shared.pixels()) &&
-        (depth == 24 || depth == 32)) {
-        screen.setPresenter([&shared, window, depth](const std::vector<Rect>& changed) {
-            shared.present(window, depth, changed);
-            return true;
-        });
-        screen.windowHandle()->installEventFilter(&repaintWhenExposed);
+        screen.workImage().constBits() == reinterpret_cast<const uchar*>(shared.pixels())) {
+        pane = std::make_unique<ScreenPane>(
+            screen, screen.workImage().devicePixelRatio(),
+            [&shared, &paneWindow, &depth](const std::vector<Rect>& changed) {
+                if (paneWindow) shared.present(paneWindow, depth, changed);
+            });
+        const auto window = static_cast<xcb_window_t>(pane->winId());
+        depth = depthOf(connection, window);
+        if (depth == 24 || depth == 32) {
+            paneWindow = window;
+            screen.setPane(pane.get());
+            screen.setPresenter([&shared, &paneWindow, &depth](const std::vector<Rect>& changed) {
+                shared.present(paneWindow, depth, changed);
+                return true;
+            });
+            pane->update();
+        } else {
+            pane.reset();
+        }
     }
     QObject::connect(&screen, &frmScreen::finished, qApp, [] {
         report({Message::Kind::End, 0, 0});
