@@ -11,14 +11,6 @@ namespace vorel {
 
 namespace {
 
-// The deviation after a pass's step, kept within the maximum on its own side of zero.
-// Selects instead of branches, so that the loop over a row vectorises.
-inline float limitDeviation(float d, float maxDev) {
-    const float above = d > maxDev ? maxDev : d;
-    const float below = -d > maxDev ? -maxDev : d;
-    return d >= 0 ? above : below;
-}
-
 // agedChannel without calls, for the vectorised loop; same result for every deviation that the
 // pass can produce (|value| far below 2^51).
 inline int agedChannelFast(int o, double d, bool negativeMaximum) {
@@ -46,9 +38,9 @@ AgingImage::AgingImage(PixelSurface surface, const Settings& settings)
       speed_(percentAFileCanHold(settings.speed)),
       maximum_(percentAFileCanHold(settings.maxDevPerc)),
       negativeMaximum_(maximum_ < 0),
-      wholeScreen_(isWholeScreenMode(settings.mode)) {
+      wholeScreen_(isWholeScreenMode(settings.mode)),
+      deviation_(wholeScreen_ ? 0 : static_cast<std::size_t>(surface.width) * surface.height) {
     const std::size_t count = static_cast<std::size_t>(surface.width) * surface.height;
-    if (!wholeScreen_) deviation_.assign(count, 0.0f);
     origRed_.resize(count);
     origGreen_.resize(count);
     origBlue_.resize(count);
@@ -73,24 +65,19 @@ std::vector<Rect> AgingImage::takeChanged() {
 // Every pixel always shows agedChannel of its original and its deviation (at a deviation of 0 that
 // is the original itself), so a row whose deviations did not move needs no colour work at all.
 // The loops are plain, without calls or branches, so that the compiler vectorises them.
-bool AgingImage::passRow(int y, int xFrom, int xTo, float delta, float maxDev) {
+bool AgingImage::passRow(int y, int xFrom, int xTo, int sign, float delta, float maxDev) {
     const std::size_t base = index(0, y);
-    float* dev = deviation_.data() + base;
     const std::uint8_t* red = origRed_.data() + base;
     const std::uint8_t* green = origGreen_.data() + base;
     const std::uint8_t* blue = origBlue_.data() + base;
     std::uint32_t* out = surface_.row(y);
 
-    const float first = limitDeviation(delta + dev[xFrom], maxDev);
-    int mixed = 0;
-    int moved = 0;
-    for (int x = xFrom; x < xTo; ++x) {
-        const float d = limitDeviation(delta + dev[x], maxDev);
-        moved |= d != dev[x];
-        mixed |= d != first;
-        dev[x] = d;
-    }
-    if (!moved) return false;
+    rowDeviations_.resize(static_cast<std::size_t>(xTo - xFrom));
+    const DeviationField::RowStep step =
+        deviation_.step(base + xFrom, base + xTo, sign, delta, maxDev, rowDeviations_.data());
+    if (!step.moved) return false;
+    const float first = step.first;
+    const bool mixed = step.mixed;
 
     if (!mixed) {
         // A fresh disc, or a row that has only ever seen one light: one deviation for the row,
@@ -100,9 +87,24 @@ bool AgingImage::passRow(int y, int xFrom, int xTo, float delta, float maxDev) {
         for (int x = xFrom; x < xTo; ++x) {
             out[x] = packRgb(table[red[x]], table[green[x]], table[blue[x]]);
         }
-    } else {
+    } else if (deviation_.bytesAPixel() == 1) {
+        const std::size_t known = deviation_.distinctValues();
+        for (std::size_t n = numberTables_.size() / 256; n < known; ++n) {
+            const float d = deviation_.value(static_cast<std::uint16_t>(n));
+            for (int o = 0; o < 256; ++o)
+                numberTables_.push_back(agedChannel(o, d, negativeMaximum_));
+        }
+        const std::uint8_t* number = deviation_.byteNumbers() + base;
+        const std::uint8_t* tables = numberTables_.data();
         for (int x = xFrom; x < xTo; ++x) {
-            const double d = dev[x];
+            const std::uint8_t* table = tables + std::size_t{number[x]} * 256;
+            out[x] = packRgb(table[red[x]], table[green[x]], table[blue[x]]);
+        }
+    } else {
+        if (!numberTables_.empty()) std::vector<std::uint8_t>().swap(numberTables_);
+        const float* dev = rowDeviations_.data();
+        for (int x = xFrom; x < xTo; ++x) {
+            const double d = dev[x - xFrom];
             const bool inverted = negativeMaximum_;
             out[x] = (static_cast<std::uint32_t>(agedChannelFast(red[x], d, inverted)) << 16) |
                      (static_cast<std::uint32_t>(agedChannelFast(green[x], d, inverted)) << 8) |
@@ -192,7 +194,7 @@ void AgingImage::AgeDisc(int x, int y, double r, int Sign) {
             const int from = std::max(x - half, colFrom);
             const int to = std::min(x + half, colTo);
             if (from > to) continue;
-            if (passRow(row, from, to + 1, delta, maxDev)) note(row, from, to + 1);
+            if (passRow(row, from, to + 1, Sign, delta, maxDev)) note(row, from, to + 1);
         }
     }
     if (!touched.empty()) changed_.push_back(touched);

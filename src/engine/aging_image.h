@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/deviation_field.h"
 #include "engine/pixel_surface.h"
 #include "settings/settings.h"
 
@@ -30,8 +31,11 @@ class AgingImage {
     void AgeDisc(int x, int y, double r, int Sign);
 
     float deviation(int x, int y) const {
-        return wholeScreen_ ? uniformDeviation_ : deviation_[index(x, y)];
+        return wholeScreen_ ? uniformDeviation_ : deviation_.at(index(x, y));
     }
+    // What the field of deviations takes a pixel: 1 or 2 bytes, or 4 for a float (see
+    // DeviationField); 0 in the whole-screen modes, which keep no field.
+    int deviationBytesAPixel() const { return wholeScreen_ ? 0 : deviation_.bytesAPixel(); }
     std::uint8_t origRed(int x, int y) const { return origRed_[index(x, y)]; }
     std::uint8_t origGreen(int x, int y) const { return origGreen_[index(x, y)]; }
     std::uint8_t origBlue(int x, int y) const { return origBlue_[index(x, y)]; }
@@ -45,7 +49,7 @@ class AgingImage {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(surface_.width) +
                static_cast<std::size_t>(x);
     }
-    bool passRow(int y, int xFrom, int xTo, float delta, float maxDev);
+    bool passRow(int y, int xFrom, int xTo, int sign, float delta, float maxDev);
     bool passWholeScreen(float delta, float maxDev);
     void useTable(float d);
 
@@ -58,7 +62,9 @@ class AgingImage {
     // once in uniformDeviation_, and there is no field of deviations. Otherwise only the field.
     const bool wholeScreen_;
     float uniformDeviation_ = 0.0f;
-    std::vector<float> deviation_;
+    DeviationField deviation_;
+    // A row's deviations where they are not all alike, as floats for the colour loop.
+    std::vector<float> rowDeviations_;
     std::vector<std::uint8_t> origRed_, origGreen_, origBlue_;
     std::vector<Rect> changed_;
     // The channel table for the last deviation used: a row whose pixels share one deviation costs
@@ -66,6 +72,9 @@ class AgingImage {
     float tableDeviation_ = 0.0f;
     bool tableValid_ = false;
     std::uint8_t table_[256] = {};
+    // While the deviations take a byte a pixel: the channel table of each value's number, 256
+    // entries a number, so that a row of mixed deviations costs three lookups a pixel.
+    std::vector<std::uint8_t> numberTables_;
     // For a whole-screen pass: red already in place, and green and blue looked up as a pair.
     std::vector<std::uint32_t> redTable_, greenBlueTable_;
 };
