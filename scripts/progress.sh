@@ -18,7 +18,7 @@ vorel_progress() {
 # Reads the command's output on standard input; see vorel_progress.
 vorel_progress_lines() {
     local label=$1 log=$2 line done=0 total=0 what="" shown="" tenth=-1 packages=0
-    local stage="" last_stage=""
+    local stage="" last_stage="" most=0
     local fetched=0 unpacked=0 set_up=0 tty=false width=${COLUMNS:-100}
     [ -t 2 ] && tty=true
     [ "$tty" = true ] || echo "$label ..." >&2
@@ -43,6 +43,10 @@ vorel_progress_lines() {
         # apt-get counts the packages before it fetches them, and each of its three stages goes
         # through all of them; a package that is only set up again (a trigger) is not counted.
         [ "$done" -gt "$total" ] && done=$total
+        # make -j prints the jobs' percentages in the order they finish, not always rising: what is
+        # shown never goes back within a stage.
+        if [ "$stage" = "$last_stage" ] && [ "$done" -lt "$most" ]; then done=$most; fi
+        most=$done
         if [ "$tty" = true ]; then
             if [ "$total" -gt 0 ]; then shown="$label [$done/$total] $what"; else shown="$label: $what"; fi
             printf '\r\033[K%s' "${shown:0:$((width - 1))}" >&2
