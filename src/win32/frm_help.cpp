@@ -21,8 +21,8 @@ constexpr COLORREF linkColor() {
 
 class HelpWindow final {
   public:
-    HelpWindow(HINSTANCE instance, HWND owner, HICON icon, ShellExecuteFunction shellExecute)
-        : instance_(instance), owner_(owner), icon_(icon), shellExecute_(shellExecute) {}
+    HelpWindow(HINSTANCE instance, HWND owner, ShellExecuteFunction shellExecute)
+        : instance_(instance), owner_(owner), shellExecute_(shellExecute) {}
     HelpWindow(const HelpWindow&) = delete;
     HelpWindow& operator=(const HelpWindow&) = delete;
     ~HelpWindow() {
@@ -31,7 +31,8 @@ class HelpWindow final {
     }
 
     void showModal() {
-        registerDialogClass(instance_, kHelpClass, &HelpWindow::windowProc, icon_);
+        registerDialogClass(instance_, kHelpClass, &HelpWindow::windowProc,
+                            LoadIconW(instance_, MAKEINTRESOURCEW(IDI_VOREL)));
         handCursor_ = LoadCursorW(instance_, MAKEINTRESOURCEW(IDC_POINTING_HAND));
         font_ = createDialogFont();
         constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
@@ -43,9 +44,7 @@ class HelpWindow final {
         CreateWindowExW(kExStyle, kHelpClass, widen(kHelpCaption).c_str(), kStyle, left, top,
                         size.cx, size.cy, owner_, nullptr, instance_, this);
         if (!hwnd_) return;
-        // The help window carries the settings dialog's icon.
-        SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-        SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+        icons_.apply(hwnd_, instance_);
         ShowWindow(hwnd_, SW_SHOW);
         // An address longer than its box is shown from its start.
         for (const char* link : {"txtHomepage", "txtEmail"}) {
@@ -256,8 +255,8 @@ class HelpWindow final {
 
     HINSTANCE instance_;
     HWND owner_;
-    HICON icon_;
     ShellExecuteFunction shellExecute_;
+    WindowIcons icons_;  // lives on after the window, which the destructor ends first
     HWND hwnd_ = nullptr;
     HFONT font_ = nullptr;
     HCURSOR handCursor_ = nullptr;
@@ -266,8 +265,8 @@ class HelpWindow final {
 
 }  // namespace
 
-void showHelpWindow(HINSTANCE instance, HWND owner, HICON icon, ShellExecuteFunction shellExecute) {
-    HelpWindow window(instance, owner, icon, shellExecute);
+void showHelpWindow(HINSTANCE instance, HWND owner, ShellExecuteFunction shellExecute) {
+    HelpWindow window(instance, owner, shellExecute);
     window.showModal();
 }
 

@@ -29,8 +29,8 @@ class SettingsDialog final : private SettingsView {
     }
 
     void showModal() {
-        icon_ = LoadIconW(instance_, MAKEINTRESOURCEW(IDI_VOREL));
-        registerDialogClass(instance_, kSettingsClass, &SettingsDialog::windowProc, icon_);
+        registerDialogClass(instance_, kSettingsClass, &SettingsDialog::windowProc,
+                            LoadIconW(instance_, MAKEINTRESOURCEW(IDI_VOREL)));
         font_ = createDialogFont();
         constexpr DWORD kStyle =
             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
@@ -41,6 +41,7 @@ class SettingsDialog final : private SettingsView {
                         CW_USEDEFAULT, CW_USEDEFAULT, size.cx, size.cy, nullptr, nullptr, instance_,
                         this);
         if (!hwnd_) return;
+        icons_.apply(hwnd_, instance_);
         ShowWindow(hwnd_, SW_SHOW);
         SetForegroundWindow(hwnd_);
         // After the window is up, so that the dialog manager keeps the focus it gives to cmdOk.
@@ -193,7 +194,7 @@ class SettingsDialog final : private SettingsView {
 
     void showHelp() override {
         EnableWindow(hwnd_, FALSE);
-        showHelpWindow(instance_, hwnd_, icon_);
+        showHelpWindow(instance_, hwnd_);
         EnableWindow(hwnd_, TRUE);
         SetForegroundWindow(hwnd_);
     }
@@ -222,9 +223,9 @@ class SettingsDialog final : private SettingsView {
 
     HINSTANCE instance_;
     SettingsForm form_;
+    WindowIcons icons_;  // lives on after the window, which the destructor ends first
     HWND hwnd_ = nullptr;
     HFONT font_ = nullptr;
-    HICON icon_ = nullptr;
     std::map<std::string, HWND> controls_;
     std::map<int, std::string> names_;
 };

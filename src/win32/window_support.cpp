@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "settings/form_layout.h"
+#include "win32/resource_ids.h"
 
 namespace vorel::win32 {
 
@@ -51,6 +52,22 @@ void registerDialogClass(HINSTANCE instance, const wchar_t* className, WNDPROC w
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = className;
     RegisterClassExW(&wc);  // a second registration in one process fails harmlessly
+}
+
+WindowIcons::~WindowIcons() {
+    if (big_) DestroyIcon(big_);
+    if (small_) DestroyIcon(small_);
+}
+
+void WindowIcons::apply(HWND window, HINSTANCE instance) {
+    const auto load = [instance](int width, int height) {
+        return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_VOREL), IMAGE_ICON,
+                                             width, height, LR_DEFAULTCOLOR));
+    };
+    if (!big_) big_ = load(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+    if (!small_) small_ = load(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_));
+    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_));
 }
 
 void runModalLoop(HWND window, KeyHandling keys, const std::function<bool(const MSG&)>& preview) {

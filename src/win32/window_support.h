@@ -1,6 +1,6 @@
 #pragma once
 // What the three windows share: text conversion, the dialog window class, the modal loop, the
-// dialog font and twips.
+// dialog font, twips and the program's icon.
 #include <windows.h>
 
 #include <functional>
@@ -20,6 +20,25 @@ std::wstring commandArguments(std::wstring_view fullCommandLine);
 // access-key handling, WM_NEXTDLGCTL included, work for windows built from code.
 void registerDialogClass(HINSTANCE instance, const wchar_t* className, WNDPROC windowProc,
                          HICON icon);
+
+// The program's icon on a window at both sizes the system shows: the large one (SM_CXICON x
+// SM_CYICON, the task switcher) and the small one (SM_CXSMICON x SM_CYSMICON, the title bar), each
+// loaded at its own size from the icon resource, so that the title bar never shows the large
+// picture shrunk. The icons are the object's: it must outlive every window it was applied to.
+class WindowIcons final {
+  public:
+    WindowIcons() = default;
+    WindowIcons(const WindowIcons&) = delete;
+    WindowIcons& operator=(const WindowIcons&) = delete;
+    ~WindowIcons();
+
+    // Loads the icons when not yet loaded and sets both on the window (WM_SETICON).
+    void apply(HWND window, HINSTANCE instance);
+
+  private:
+    HICON big_ = nullptr;
+    HICON small_ = nullptr;
+};
 
 // Runs messages until `window` is destroyed. `preview` sees every key message meant for the
 // window or one of its children first (the forms' key preview) and returns true to swallow it.

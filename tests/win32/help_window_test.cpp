@@ -106,7 +106,7 @@ class HelpWindowTest : public ::testing::Test {
     // Shows the window; `steps` run while it is open and must end by closing it.
     void show(std::vector<std::function<void()>> steps) {
         TimedSteps timed(std::move(steps));
-        showHelpWindow(GetModuleHandleW(nullptr), nullptr, nullptr, &recordShellCall);
+        showHelpWindow(GetModuleHandleW(nullptr), nullptr, &recordShellCall);
         EXPECT_TRUE(timed.allRan()) << "the window closed before the test was done";
     }
 
