@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "settings/form_layout.h"
 #include "win32/resource_ids.h"
 
 namespace vorel::win32 {
@@ -86,36 +85,6 @@ void runModalLoop(HWND window, KeyHandling keys, const std::function<bool(const 
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-}
-
-HFONT createDialogFont() {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-        return CreateFontIndirectW(&metrics.lfMessageFont);
-    }
-    LOGFONTW font{};
-    font.lfHeight = -11;
-    font.lfWeight = FW_NORMAL;
-    wcscpy(font.lfFaceName, L"MS Shell Dlg");
-    return CreateFontIndirectW(&font);
-}
-
-HWND createControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style,
-                   DWORD exStyle, int left, int top, int width, int height, int id, HFONT font) {
-    HWND control = CreateWindowExW(
-        exStyle, className, text, WS_CHILD | WS_VISIBLE | style, twipsToPixels(left),
-        twipsToPixels(top), twipsToPixels(width), twipsToPixels(height), parent,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-        reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
-    if (control && font) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    return control;
-}
-
-SIZE windowSizeForClient(int widthTwips, int heightTwips, DWORD style, DWORD exStyle) {
-    RECT rect{0, 0, twipsToPixels(widthTwips), twipsToPixels(heightTwips)};
-    AdjustWindowRectEx(&rect, style, FALSE, exStyle);
-    return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
 std::wstring windowText(HWND window) {

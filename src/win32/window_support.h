@@ -1,6 +1,6 @@
 #pragma once
-// What the three windows share: text conversion, the dialog window class, the modal loop, the
-// dialog font, twips and the program's icon.
+// What the three windows share: text conversion, the dialog window class, the modal loop and the
+// program's icon. The twips and the font of the two dialogs are in dpi_layout.h.
 #include <windows.h>
 
 #include <functional>
@@ -46,16 +46,6 @@ class WindowIcons final {
 // keys (Tab, access keys); any other window sees every key itself.
 enum class KeyHandling { Dialog, Plain };
 void runModalLoop(HWND window, KeyHandling keys, const std::function<bool(const MSG&)>& preview);
-
-// The system's message-box font, as the forms' controls use. The caller deletes it.
-HFONT createDialogFont();
-
-// Places a control at twips relative to the client area.
-HWND createControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style,
-                   DWORD exStyle, int left, int top, int width, int height, int id, HFONT font);
-
-// Outer size of a window whose client area is width x height twips.
-SIZE windowSizeForClient(int widthTwips, int heightTwips, DWORD style, DWORD exStyle);
 
 std::wstring windowText(HWND window);
 
