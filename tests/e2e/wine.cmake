@@ -22,4 +22,7 @@ if(NOT CMAKE_CXX_FLAGS MATCHES "fsanitize")
   vorel_e2e_test(wine win32_tests 130 win32_tests.sh ${wine_options})
   vorel_e2e_test(wine password_change 131 password_change.sh ${wine_options})
   vorel_e2e_test(wine saver_dpi 160 saver_dpi.sh ${wine_options})
+  # Xvfb :161 holding an Xephyr :162 with two monitors.
+  vorel_e2e_test(wine saver_monitors 161 saver_monitors.sh ARGS 162 LABELS wine TIMEOUT 300
+    SKIP_RETURN_CODE 77 RESOURCE_LOCK wineprefix xdisplay162 ENVIRONMENT ${wine_environment})
 endif()
