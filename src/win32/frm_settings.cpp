@@ -38,7 +38,7 @@ class SettingsDialog final : private SettingsView {
                         CW_USEDEFAULT, CW_USEDEFAULT, size.cx, size.cy, nullptr, nullptr, instance_,
                         this);
         if (!hwnd_) return;
-        if (layout_.dpi() != windowDpi(hwnd_)) changeDpi(windowDpi(hwnd_));
+        if (layout_.dpi() != windowDpi(hwnd_)) openedAtAnotherDpi(windowDpi(hwnd_));
         icons_.apply(hwnd_, instance_);
         ShowWindow(hwnd_, SW_SHOW);
         SetForegroundWindow(hwnd_);
@@ -155,7 +155,7 @@ class SettingsDialog final : private SettingsView {
     }
 
     // The window opened on a monitor whose resolution is not the system's: laid out for it.
-    void changeDpi(int dpi) {
+    void openedAtAnotherDpi(int dpi) {
         layout_.setDpi(hwnd_, dpi);
         const SIZE size = layout_.windowSize(kSettingsClientArea, kStyle, kExStyle);
         SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy,
