@@ -16,6 +16,7 @@ VOREL_TEST_PACKAGES=(libpam-wrapper libglib2.0-bin gsettings-desktop-schemas dco
   desktop-file-utils libxtst-dev
   googletest
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine
+  xserver-xephyr  # two monitors for the Windows build: Wine reads Xephyr's Xinerama heads
   clang libclang-rt-dev)  # the fuzz preset: clang alone lacks libFuzzer and the sanitizer runtimes
 
 source "$(dirname "${BASH_SOURCE[0]}")/progress.sh"

@@ -14,8 +14,18 @@ namespace vorel {
 inline constexpr int kKeyEnter = 13;
 inline constexpr int kKeyEscape = 27;
 
-inline constexpr int kTwipsPerPixel = 15;
-constexpr int twipsToPixels(int twips) { return twips / kTwipsPerPixel; }
+// A twip is 1/1440 inch. The layout was made for 96 pixels an inch (15 twips a pixel); on a
+// display of another resolution the same twips give other pixels, so that a window keeps its
+// physical size. Whole pixels are taken, rounded down.
+inline constexpr int kTwipsPerInch = 1440;
+inline constexpr int kLayoutDpi = 96;
+inline constexpr int kTwipsPerPixel = kTwipsPerInch / kLayoutDpi;
+constexpr int twipsToPixels(int twips, int dpi) { return twips * dpi / kTwipsPerInch; }
+constexpr int twipsToPixels(int twips) { return twipsToPixels(twips, kLayoutDpi); }
+
+// A font height given for the layout's 96 pixels an inch, at another resolution: scaled by
+// dpi / 96, its size rounded down (a height may be negative, as a character height is in GDI).
+constexpr int scaleFontHeight(int height, int dpi) { return height * dpi / kLayoutDpi; }
 
 enum class ControlKind {
     Label,          // static text with an access key

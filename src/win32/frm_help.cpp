@@ -6,6 +6,8 @@
 #include <string>
 
 #include "help/help_text.h"
+#include "win32/dpi_layout.h"
+#include "win32/monitors.h"
 #include "win32/resource_ids.h"
 #include "win32/window_support.h"
 
@@ -21,31 +23,28 @@ constexpr COLORREF linkColor() {
 
 class HelpWindow final {
   public:
-    HelpWindow(HINSTANCE instance, HWND owner, HICON icon, ShellExecuteFunction shellExecute)
-        : instance_(instance), owner_(owner), icon_(icon), shellExecute_(shellExecute) {}
+    HelpWindow(HINSTANCE instance, HWND owner, ShellExecuteFunction shellExecute)
+        : instance_(instance), owner_(owner), shellExecute_(shellExecute) {}
     HelpWindow(const HelpWindow&) = delete;
     HelpWindow& operator=(const HelpWindow&) = delete;
     ~HelpWindow() {
         if (hwnd_) DestroyWindow(hwnd_);
-        if (font_) DeleteObject(font_);
     }
 
     void showModal() {
-        registerDialogClass(instance_, kHelpClass, &HelpWindow::windowProc, icon_);
+        registerDialogClass(instance_, kHelpClass, &HelpWindow::windowProc,
+                            LoadIconW(instance_, MAKEINTRESOURCEW(IDI_VOREL)));
         handCursor_ = LoadCursorW(instance_, MAKEINTRESOURCEW(IDC_POINTING_HAND));
-        font_ = createDialogFont();
-        constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-        constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-        const SIZE size =
-            windowSizeForClient(kHelpClientArea.width, kHelpClientArea.height, kStyle, kExStyle);
-        const int left = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2;
-        const int top = (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2;
-        CreateWindowExW(kExStyle, kHelpClass, widen(kHelpCaption).c_str(), kStyle, left, top,
+        // Sized for the system's resolution, which is the primary monitor's; should the window
+        // still be given another, it is laid out and centred again for that one.
+        layout_.setDpi(nullptr, systemDpi());
+        const SIZE size = layout_.windowSize(kHelpClientArea, kStyle, kExStyle);
+        const Point at = centredOnPrimary(currentDesktop(), size.cx, size.cy);
+        CreateWindowExW(kExStyle, kHelpClass, widen(kHelpCaption).c_str(), kStyle, at.x, at.y,
                         size.cx, size.cy, owner_, nullptr, instance_, this);
         if (!hwnd_) return;
-        // The help window carries the settings dialog's icon.
-        SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-        SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+        if (layout_.dpi() != windowDpi(hwnd_)) openedAtAnotherDpi(windowDpi(hwnd_));
+        icons_.apply(hwnd_, instance_);
         ShowWindow(hwnd_, SW_SHOW);
         // An address longer than its box is shown from its start.
         for (const char* link : {"txtHomepage", "txtEmail"}) {
@@ -59,6 +58,9 @@ class HelpWindow final {
     }
 
   private:
+    static constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    static constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_NCCREATE) {
             auto* self =
@@ -86,6 +88,11 @@ class HelpWindow final {
                 return true;
             case WM_CLOSE:
                 unload();
+                return true;
+            case WM_DPICHANGED:
+                // Moved to a monitor of another resolution, or its scale was changed.
+                layout_.setDpi(hwnd_, takeSuggestedRect(hwnd_, wParam, lParam));
+                placeControls();
                 return true;
             case WM_CTLCOLORSTATIC: {
                 // Read-only boxes keep the white of a text box; the two links are blue on it.
@@ -140,15 +147,14 @@ class HelpWindow final {
             if (!place || !id) continue;
             HWND made = nullptr;
             const std::string_view which(name);
+            const TwipsRect at = twipsOf(*place);
             if (place->kind == ControlKind::Button) {
-                made = createControl(hwnd_, L"BUTTON", widen(place->caption).c_str(),
-                                     BS_PUSHBUTTON | WS_TABSTOP, 0, place->left, place->top,
-                                     place->width, place->height, id, font_);
+                made = layout_.create(hwnd_, L"BUTTON", widen(place->caption).c_str(),
+                                      BS_PUSHBUTTON | WS_TABSTOP, 0, at, id);
             } else if (place->kind == ControlKind::LinkBox) {
                 const std::string shown = which == "txtHomepage" ? homepageText() : mailAddress();
-                made =
-                    createControl(hwnd_, L"EDIT", widen(shown).c_str(), ES_READONLY | WS_TABSTOP, 0,
-                                  place->left, place->top, place->width, place->height, id, font_);
+                made = layout_.create(hwnd_, L"EDIT", widen(shown).c_str(),
+                                      ES_READONLY | WS_TABSTOP, 0, at, id);
                 watchClicks(made);
             } else {
                 const std::string shown =
@@ -156,15 +162,37 @@ class HelpWindow final {
                 // The about box does not wrap: its "Homepage:" and "E-mail:" lines must stay
                 // where the two link boxes sit, whatever the width of the system's font.
                 const DWORD scroll = which == "txtHelp" ? WS_VSCROLL : ES_AUTOHSCROLL;
-                made = createControl(hwnd_, L"EDIT", widen(shown).c_str(),
-                                     ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | scroll |
-                                         WS_TABSTOP | WS_CLIPSIBLINGS,
-                                     WS_EX_CLIENTEDGE, place->left, place->top, place->width,
-                                     place->height, id, font_);
+                made = layout_.create(hwnd_, L"EDIT", widen(shown).c_str(),
+                                      ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | scroll |
+                                          WS_TABSTOP | WS_CLIPSIBLINGS,
+                                      WS_EX_CLIENTEDGE, at, id);
             }
             controls_[static_cast<std::size_t>(id - kFirstControlId)] = made;
         }
         alignLinksWithAboutLines();
+    }
+
+    static TwipsRect twipsOf(const ControlPlace& place) {
+        return {place.left, place.top, place.width, place.height};
+    }
+
+    // At another resolution: every control to its place again, the links back on their lines.
+    void placeControls() {
+        for (std::size_t i = 0; i < kHelpTabOrder.size(); ++i) {
+            const ControlPlace* place = findControl(kHelpControls, kHelpTabOrder[i]);
+            if (place && controls_[i]) layout_.place(controls_[i], twipsOf(*place));
+        }
+        alignLinksWithAboutLines();
+    }
+
+    // The window opened on a monitor whose resolution is not the system's: laid out for it and
+    // centred again.
+    void openedAtAnotherDpi(int dpi) {
+        layout_.setDpi(hwnd_, dpi);
+        const SIZE size = layout_.windowSize(kHelpClientArea, kStyle, kExStyle);
+        const Point at = centredOnPrimary(currentDesktop(), size.cx, size.cy);
+        SetWindowPos(hwnd_, nullptr, at.x, at.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        placeControls();
     }
 
     // The link boxes belong on the about text's "Homepage:" and "E-mail:" lines. Their places
@@ -256,18 +284,18 @@ class HelpWindow final {
 
     HINSTANCE instance_;
     HWND owner_;
-    HICON icon_;
     ShellExecuteFunction shellExecute_;
+    WindowIcons icons_;  // lives on after the window, which the destructor ends first
     HWND hwnd_ = nullptr;
-    HFONT font_ = nullptr;
+    TwipsLayout layout_;
     HCURSOR handCursor_ = nullptr;
     std::array<HWND, kHelpTabOrder.size()> controls_{};  // in tab order
 };
 
 }  // namespace
 
-void showHelpWindow(HINSTANCE instance, HWND owner, HICON icon, ShellExecuteFunction shellExecute) {
-    HelpWindow window(instance, owner, icon, shellExecute);
+void showHelpWindow(HINSTANCE instance, HWND owner, ShellExecuteFunction shellExecute) {
+    HelpWindow window(instance, owner, shellExecute);
     window.showModal();
 }
 

@@ -10,8 +10,9 @@ namespace vorel::win32 {
 // a test see the call without a browser opening.
 using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
 
-// Returns when the window has been closed (Close, Esc or the close box).
-void showHelpWindow(HINSTANCE instance, HWND owner, HICON icon,
+// Returns when the window has been closed (Close, Esc or the close box). The window carries the
+// program's icon from `instance`, as the settings dialog does.
+void showHelpWindow(HINSTANCE instance, HWND owner,
                     ShellExecuteFunction shellExecute = &ShellExecuteW);
 
 }  // namespace vorel::win32

@@ -6,6 +6,7 @@
 
 #include "engine/randomness.h"
 #include "saver/saver_run.h"
+#include "win32/monitors.h"
 #include "win32/password.h"
 #include "win32/resource_ids.h"
 #include "win32/screen_image.h"
@@ -89,16 +90,20 @@ class ScreenWindow final {
         wc.lpszClassName = kScreenClass;
         RegisterClassExW(&wc);
 
-        // Photographed before the window exists, so the photograph is of the desktop as it was.
-        Picture picture = CaptureScreenImage();
+        // Every monitor: the saver photographs and covers the whole virtual screen, and the work
+        // image is its picture, so the lights wander over all of it; client coordinates (the
+        // mouse's) are the image's. Photographed before the window exists, so the photograph is
+        // of the desktop as it was.
+        const Rect screen = currentDesktop().virtualScreen;
+        Picture picture = CaptureScreenImage(screen);
         if (!picture.bitmap) return fail();
         const int width = picture.surface.width;
         const int height = picture.surface.height;
 
         hwnd_ = nullptr;
-        HWND created =
-            CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kScreenClass, L"Form1", WS_POPUP, 0,
-                            0, width, height, nullptr, nullptr, instance_, this);
+        HWND created = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kScreenClass, L"Form1",
+                                       WS_POPUP, screen.left, screen.top, width, height, nullptr,
+                                       nullptr, instance_, this);
         hwnd_ = created;
         if (!hwnd_) {
             DeleteObject(picture.bitmap);

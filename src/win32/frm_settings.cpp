@@ -5,6 +5,7 @@
 
 #include "settings/form_layout.h"
 #include "settings/settings_form.h"
+#include "win32/dpi_layout.h"
 #include "win32/frm_help.h"
 #include "win32/resource_ids.h"
 #include "win32/window_support.h"
@@ -25,22 +26,20 @@ class SettingsDialog final : private SettingsView {
     SettingsDialog& operator=(const SettingsDialog&) = delete;
     ~SettingsDialog() {
         if (hwnd_) DestroyWindow(hwnd_);
-        if (font_) DeleteObject(font_);
     }
 
     void showModal() {
-        icon_ = LoadIconW(instance_, MAKEINTRESOURCEW(IDI_VOREL));
-        registerDialogClass(instance_, kSettingsClass, &SettingsDialog::windowProc, icon_);
-        font_ = createDialogFont();
-        constexpr DWORD kStyle =
-            WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
-        constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
-        const SIZE size = windowSizeForClient(kSettingsClientArea.width, kSettingsClientArea.height,
-                                              kStyle, kExStyle);
+        registerDialogClass(instance_, kSettingsClass, &SettingsDialog::windowProc,
+                            LoadIconW(instance_, MAKEINTRESOURCEW(IDI_VOREL)));
+        // Sized for the system's resolution; the monitor the window opens on decides in the end.
+        layout_.setDpi(nullptr, systemDpi());
+        const SIZE size = layout_.windowSize(kSettingsClientArea, kStyle, kExStyle);
         CreateWindowExW(kExStyle, kSettingsClass, widen(kSettingsCaption).c_str(), kStyle,
                         CW_USEDEFAULT, CW_USEDEFAULT, size.cx, size.cy, nullptr, nullptr, instance_,
                         this);
         if (!hwnd_) return;
+        if (layout_.dpi() != windowDpi(hwnd_)) openedAtAnotherDpi(windowDpi(hwnd_));
+        icons_.apply(hwnd_, instance_);
         ShowWindow(hwnd_, SW_SHOW);
         SetForegroundWindow(hwnd_);
         // After the window is up, so that the dialog manager keeps the focus it gives to cmdOk.
@@ -50,6 +49,10 @@ class SettingsDialog final : private SettingsView {
     }
 
   private:
+    static constexpr DWORD kStyle =
+        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
+    static constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
+
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_NCCREATE) {
             auto* self = static_cast<SettingsDialog*>(
@@ -65,7 +68,7 @@ class SettingsDialog final : private SettingsView {
         return DefDlgProcW(hwnd, message, wParam, lParam);
     }
 
-    bool handle(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+    bool handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
         switch (message) {
             case WM_CREATE:
                 createControls();
@@ -76,6 +79,11 @@ class SettingsDialog final : private SettingsView {
             case WM_CLOSE:
                 // The close box, like Cancel, leaves the settings as they were.
                 form_.cmdCancel_Click();
+                return true;
+            case WM_DPICHANGED:
+                // Moved to a monitor of another resolution, or its scale was changed.
+                layout_.setDpi(hwnd_, takeSuggestedRect(hwnd_, wParam, lParam));
+                placeControls();
                 return true;
             case WM_NCDESTROY:
                 SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
@@ -96,20 +104,18 @@ class SettingsDialog final : private SettingsView {
             if (!place) continue;
             const std::wstring caption = widen(place->caption);
             HWND made = nullptr;
+            const TwipsRect at = twipsOf(*place);
             switch (place->kind) {
                 case ControlKind::Label:
                     // A one-line label stays on one line even where the system's font is
                     // wider than the one the layout was made for.
-                    made = createControl(hwnd_, L"STATIC", caption.c_str(),
-                                         place->height < 2 * 255 - 15 ? SS_LEFTNOWORDWRAP : SS_LEFT,
-                                         0, place->left, place->top, place->width, place->height,
-                                         id, font_);
+                    made = layout_.create(
+                        hwnd_, L"STATIC", caption.c_str(),
+                        place->height < 2 * 255 - 15 ? SS_LEFTNOWORDWRAP : SS_LEFT, 0, at, id);
                     break;
                 case ControlKind::DropDownList: {
-                    // The height given to a drop-down list includes its opened list.
-                    made = createControl(
-                        hwnd_, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0,
-                        place->left, place->top, place->width, place->height + 8 * 195, id, font_);
+                    made = layout_.create(hwnd_, L"COMBOBOX", L"",
+                                          CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, at, id);
                     for (const char* item : kModeNames) {
                         SendMessageW(made, CB_ADDSTRING, 0,
                                      reinterpret_cast<LPARAM>(widen(item).c_str()));
@@ -117,16 +123,14 @@ class SettingsDialog final : private SettingsView {
                     break;
                 }
                 case ControlKind::TextBox:
-                    made = createControl(hwnd_, L"EDIT", caption.c_str(),
-                                         ES_AUTOHSCROLL | ES_LEFT | WS_TABSTOP, WS_EX_CLIENTEDGE,
-                                         place->left, place->top, place->width, place->height, id,
-                                         font_);
+                    made = layout_.create(hwnd_, L"EDIT", caption.c_str(),
+                                          ES_AUTOHSCROLL | ES_LEFT | WS_TABSTOP, WS_EX_CLIENTEDGE,
+                                          at, id);
                     filterTypedCharacters(made);
                     break;
                 case ControlKind::Button:
-                    made = createControl(hwnd_, L"BUTTON", caption.c_str(),
-                                         BS_PUSHBUTTON | WS_TABSTOP, 0, place->left, place->top,
-                                         place->width, place->height, id, font_);
+                    made = layout_.create(hwnd_, L"BUTTON", caption.c_str(),
+                                          BS_PUSHBUTTON | WS_TABSTOP, 0, at, id);
                     break;
                 default:
                     break;
@@ -135,6 +139,28 @@ class SettingsDialog final : private SettingsView {
             names_[id] = name;
             ++id;
         }
+    }
+
+    // Where a control sits; the height given to a drop-down list includes its opened list.
+    static TwipsRect twipsOf(const ControlPlace& place) {
+        const int opened = place.kind == ControlKind::DropDownList ? 8 * 195 : 0;
+        return {place.left, place.top, place.width, place.height + opened};
+    }
+
+    void placeControls() {
+        for (const auto& [name, made] : controls_) {
+            if (const ControlPlace* place = findControl(kSettingsControls, name))
+                layout_.place(made, twipsOf(*place));
+        }
+    }
+
+    // The window opened on a monitor whose resolution is not the system's: laid out for it.
+    void openedAtAnotherDpi(int dpi) {
+        layout_.setDpi(hwnd_, dpi);
+        const SIZE size = layout_.windowSize(kSettingsClientArea, kStyle, kExStyle);
+        SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        placeControls();
     }
 
     // The three boxes' typing filter (acceptTypedChar): the edit never sees a typed character the
@@ -193,7 +219,7 @@ class SettingsDialog final : private SettingsView {
 
     void showHelp() override {
         EnableWindow(hwnd_, FALSE);
-        showHelpWindow(instance_, hwnd_, icon_);
+        showHelpWindow(instance_, hwnd_);
         EnableWindow(hwnd_, TRUE);
         SetForegroundWindow(hwnd_);
     }
@@ -222,9 +248,9 @@ class SettingsDialog final : private SettingsView {
 
     HINSTANCE instance_;
     SettingsForm form_;
+    WindowIcons icons_;  // lives on after the window, which the destructor ends first
     HWND hwnd_ = nullptr;
-    HFONT font_ = nullptr;
-    HICON icon_ = nullptr;
+    TwipsLayout layout_;
     std::map<std::string, HWND> controls_;
     std::map<int, std::string> names_;
 };

@@ -7,3 +7,7 @@
 #define IDI_VOREL 100
 #define IDC_INVISIBLE 101
 #define IDC_POINTING_HAND 102
+// The application manifest: resource type 24 (RT_MANIFEST), id 1
+// (CREATEPROCESS_MANIFEST_RESOURCE_ID).
+#define RT_MANIFEST_NUMBER 24
+#define IDR_MANIFEST 1

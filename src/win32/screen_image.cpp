@@ -2,10 +2,10 @@
 
 namespace vorel::win32 {
 
-Picture CaptureScreenImage() {
-    // The primary monitor: its top-left corner is the desktop's origin.
-    return CaptureWindowImage(GetDesktopWindow(), false, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-                              GetSystemMetrics(SM_CYSCREEN));
+Picture CaptureScreenImage(const Rect& area) {
+    // The screen's DC, not the desktop window's: the desktop window reports the primary
+    // monitor's rectangle, the screen's DC addresses every monitor in desktop coordinates.
+    return CaptureWindowImage(nullptr, true, area.left, area.top, area.width(), area.height());
 }
 
 Picture CaptureWindowImage(HWND hWndSrc, bool client, int leftSrc, int topSrc, int widthSrc,

@@ -16,8 +16,11 @@ struct Picture {
     PixelSurface surface;
 };
 
-// The primary monitor, as it is now. An empty picture (no bitmap) when GDI cannot make one.
-Picture CaptureScreenImage();
+// That part of the desktop as it is now, in desktop coordinates (every monitor when it is the
+// virtual screen, also those at negative coordinates). An empty picture (no bitmap) when GDI
+// cannot make one.
+Picture CaptureScreenImage(const Rect& area);
+// hWndSrc null: the whole screen's device context, in desktop coordinates.
 Picture CaptureWindowImage(HWND hWndSrc, bool client, int leftSrc, int topSrc, int widthSrc,
                            int heightSrc);
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "settings/form_layout.h"
+#include "win32/resource_ids.h"
 
 namespace vorel::win32 {
 
@@ -53,6 +53,22 @@ void registerDialogClass(HINSTANCE instance, const wchar_t* className, WNDPROC w
     RegisterClassExW(&wc);  // a second registration in one process fails harmlessly
 }
 
+WindowIcons::~WindowIcons() {
+    if (big_) DestroyIcon(big_);
+    if (small_) DestroyIcon(small_);
+}
+
+void WindowIcons::apply(HWND window, HINSTANCE instance) {
+    const auto load = [instance](int width, int height) {
+        return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_VOREL), IMAGE_ICON,
+                                             width, height, LR_DEFAULTCOLOR));
+    };
+    if (!big_) big_ = load(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+    if (!small_) small_ = load(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_));
+    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_));
+}
+
 void runModalLoop(HWND window, KeyHandling keys, const std::function<bool(const MSG&)>& preview) {
     MSG msg;
     while (IsWindow(window)) {
@@ -69,36 +85,6 @@ void runModalLoop(HWND window, KeyHandling keys, const std::function<bool(const 
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-}
-
-HFONT createDialogFont() {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-        return CreateFontIndirectW(&metrics.lfMessageFont);
-    }
-    LOGFONTW font{};
-    font.lfHeight = -11;
-    font.lfWeight = FW_NORMAL;
-    wcscpy(font.lfFaceName, L"MS Shell Dlg");
-    return CreateFontIndirectW(&font);
-}
-
-HWND createControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style,
-                   DWORD exStyle, int left, int top, int width, int height, int id, HFONT font) {
-    HWND control = CreateWindowExW(
-        exStyle, className, text, WS_CHILD | WS_VISIBLE | style, twipsToPixels(left),
-        twipsToPixels(top), twipsToPixels(width), twipsToPixels(height), parent,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-        reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
-    if (control && font) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    return control;
-}
-
-SIZE windowSizeForClient(int widthTwips, int heightTwips, DWORD style, DWORD exStyle) {
-    RECT rect{0, 0, twipsToPixels(widthTwips), twipsToPixels(heightTwips)};
-    AdjustWindowRectEx(&rect, style, FALSE, exStyle);
-    return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
 std::wstring windowText(HWND window) {

@@ -1,6 +1,6 @@
 #pragma once
-// What the three windows share: text conversion, the dialog window class, the modal loop, the
-// dialog font and twips.
+// What the three windows share: text conversion, the dialog window class, the modal loop and the
+// program's icon. The twips and the font of the two dialogs are in dpi_layout.h.
 #include <windows.h>
 
 #include <functional>
@@ -21,22 +21,31 @@ std::wstring commandArguments(std::wstring_view fullCommandLine);
 void registerDialogClass(HINSTANCE instance, const wchar_t* className, WNDPROC windowProc,
                          HICON icon);
 
+// The program's icon on a window at both sizes the system shows: the large one (SM_CXICON x
+// SM_CYICON, the task switcher) and the small one (SM_CXSMICON x SM_CYSMICON, the title bar), each
+// loaded at its own size from the icon resource, so that the title bar never shows the large
+// picture shrunk. The icons are the object's: it must outlive every window it was applied to.
+class WindowIcons final {
+  public:
+    WindowIcons() = default;
+    WindowIcons(const WindowIcons&) = delete;
+    WindowIcons& operator=(const WindowIcons&) = delete;
+    ~WindowIcons();
+
+    // Loads the icons when not yet loaded and sets both on the window (WM_SETICON).
+    void apply(HWND window, HINSTANCE instance);
+
+  private:
+    HICON big_ = nullptr;
+    HICON small_ = nullptr;
+};
+
 // Runs messages until `window` is destroyed. `preview` sees every key message meant for the
 // window or one of its children first (the forms' key preview) and returns true to swallow it.
 // A WM_QUIT met on the way is posted again for the outer loop. A dialog gets the dialog manager's
 // keys (Tab, access keys); any other window sees every key itself.
 enum class KeyHandling { Dialog, Plain };
 void runModalLoop(HWND window, KeyHandling keys, const std::function<bool(const MSG&)>& preview);
-
-// The system's message-box font, as the forms' controls use. The caller deletes it.
-HFONT createDialogFont();
-
-// Places a control at twips relative to the client area.
-HWND createControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style,
-                   DWORD exStyle, int left, int top, int width, int height, int id, HFONT font);
-
-// Outer size of a window whose client area is width x height twips.
-SIZE windowSizeForClient(int widthTwips, int heightTwips, DWORD style, DWORD exStyle);
 
 std::wstring windowText(HWND window);
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <span>
 #include <string>
+
+#include "help/help_text.h"
 
 namespace vorel {
 namespace {
@@ -22,6 +25,46 @@ TEST(SettingsLayout, ControlsFitTheClientAreaAndConvertToWholePixels) {
     EXPECT_EQ(twipsToPixels(speed->left), 168);
     EXPECT_EQ(twipsToPixels(speed->top), 80);
     EXPECT_EQ(findControl(kSettingsControls, "txtNothing"), nullptr);
+}
+
+// The same twips at another display resolution: the window keeps its physical size. At 96 dpi the
+// pixels are those of 15 twips a pixel, for every place of both windows.
+TEST(SettingsLayout, TwipsFollowTheDisplaysResolution) {
+    struct Case {
+        int twips, dpi, pixels;
+    };
+    const Case cases[] = {
+        {kSettingsClientArea.width, 96, 213},
+        {kSettingsClientArea.width, 120, 266},
+        {kSettingsClientArea.width, 144, 319},
+        {kSettingsClientArea.width, 192, 426},
+        {kSettingsClientArea.height, 144, 303},
+        {1440, 168, 168},
+        {14, 96, 0},
+        {15, 96, 1},
+        {0, 144, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(twipsToPixels(c.twips, c.dpi), c.pixels) << c.twips << " twips at " << c.dpi;
+    using Table = std::span<const ControlPlace>;
+    for (Table table : {Table(kSettingsControls), Table(kHelpControls)}) {
+        for (const ControlPlace& c : table) {
+            for (int twips : {c.left, c.top, c.width, c.height})
+                EXPECT_EQ(twipsToPixels(twips, 96), twips / 15) << c.name;
+        }
+    }
+}
+
+TEST(SettingsLayout, FontHeightsScaleWithTheResolutionRoundedDown) {
+    struct Case {
+        int height, dpi, scaled;
+    };
+    const Case cases[] = {
+        {-11, 96, -11},  {-11, 120, -13}, {-11, 144, -16}, {-11, 192, -22},
+        {-12, 144, -18}, {13, 144, 19},   {0, 144, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scaleFontHeight(c.height, c.dpi), c.scaled) << c.height << " at " << c.dpi;
 }
 
 // The boxes show the settings they are loaded with; a text of their own would be a second place

@@ -12,10 +12,12 @@
 #include "timed_steps.h"
 #include "win32/frm_help.h"
 #include "win32/window_support.h"
+#include "window_probe.h"
 
 namespace vorel::win32 {
 namespace {
 
+using test::helpControls;
 using test::ownWindow;
 using test::TimedSteps;
 
@@ -52,31 +54,6 @@ HINSTANCE WINAPI recordShellCall(HWND window, LPCWSTR operation, LPCWSTR file, L
     return reinterpret_cast<HINSTANCE>(33);  // above 32: success
 }
 
-// The five controls, told apart by what they are and show rather than by the window's own ids.
-std::map<HWND, std::string> helpControls(HWND help) {
-    std::map<HWND, std::string> names;
-    for (HWND child = GetWindow(help, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        wchar_t className[32] = {};
-        GetClassNameW(child, className, 32);
-        const std::wstring text = windowText(child);
-        const bool multiLine = (GetWindowLongW(child, GWL_STYLE) & ES_MULTILINE) != 0;
-        if (lstrcmpiW(className, L"Button") == 0 && text == L"&Close") {
-            names[child] = "cmdClose";
-        } else if (lstrcmpiW(className, L"Edit") != 0) {
-            continue;
-        } else if (multiLine && text.starts_with(L"*** Vorel screensaver ***\r\n")) {
-            names[child] = "txtHelp";
-        } else if (multiLine && text.starts_with(L"Vorel Screensaver version 1.0.2\r\n")) {
-            names[child] = "txtAbout";
-        } else if (!multiLine && text == kEmail) {
-            names[child] = "txtEmail";
-        } else if (!multiLine && !text.empty() && kHomepage.find(text) != std::wstring::npos) {
-            names[child] = "txtHomepage";
-        }
-    }
-    return names;
-}
-
 HWND controlNamed(const std::map<HWND, std::string>& controls, const std::string& name) {
     for (const auto& [window, controlName] : controls) {
         if (controlName == name) return window;
@@ -106,7 +83,7 @@ class HelpWindowTest : public ::testing::Test {
     // Shows the window; `steps` run while it is open and must end by closing it.
     void show(std::vector<std::function<void()>> steps) {
         TimedSteps timed(std::move(steps));
-        showHelpWindow(GetModuleHandleW(nullptr), nullptr, nullptr, &recordShellCall);
+        showHelpWindow(GetModuleHandleW(nullptr), nullptr, &recordShellCall);
         EXPECT_TRUE(timed.allRan()) << "the window closed before the test was done";
     }
 

@@ -1,11 +1,14 @@
 // Reads the saver's resources back the way Windows does: the version record (Explorer's
-// properties page), the icon and the two cursors. Prints what it finds; exit status 1 on any
-// difference from what the program promises.
+// properties page), the icon, the two cursors and the application manifest (per-monitor DPI
+// awareness). Prints what it finds; exit status 1 on any difference from what the program
+// promises.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "help/link_cursor.h"
@@ -138,6 +141,103 @@ void checkImages(const wchar_t* file) {
     FreeLibrary(module);
 }
 
+// One element of the manifest: its start tag's attributes and its text. A plain reader for the
+// few elements checked here, which hold text only.
+struct Element {
+    std::string_view attributes;
+    std::string_view text;
+    std::size_t at = 0;   // where its start tag begins
+    std::size_t end = 0;  // where its end tag begins
+};
+
+std::optional<Element> findElement(std::string_view xml, std::string_view name) {
+    const std::string open = "<" + std::string(name);
+    for (std::size_t at = xml.find(open); at != std::string_view::npos;
+         at = xml.find(open, at + 1)) {
+        const std::size_t afterName = at + open.size();
+        if (afterName >= xml.size() || (xml[afterName] != ' ' && xml[afterName] != '>')) continue;
+        const std::size_t tagEnd = xml.find('>', afterName);
+        const std::size_t close = xml.find("</" + std::string(name) + ">", afterName);
+        if (tagEnd == std::string_view::npos || close == std::string_view::npos) return {};
+        return Element{xml.substr(afterName, tagEnd - afterName),
+                       xml.substr(tagEnd + 1, close - tagEnd - 1), at, close};
+    }
+    return {};
+}
+
+bool declaresNamespace(const Element& element, std::string_view uri) {
+    return element.attributes.find("xmlns=\"" + std::string(uri) + "\"") != std::string_view::npos;
+}
+
+int countNames(HMODULE module, LPCWSTR type) {
+    int count = 0;
+    EnumResourceNamesW(
+        module, type,
+        [](HMODULE, LPCWSTR, LPWSTR, LONG_PTR counter) -> BOOL {
+            ++*reinterpret_cast<int*>(counter);
+            return TRUE;
+        },
+        reinterpret_cast<LONG_PTR>(&count));
+    return count;
+}
+
+int countLanguages(HMODULE module, LPCWSTR type, LPCWSTR name) {
+    int count = 0;
+    EnumResourceLanguagesW(
+        module, type, name,
+        [](HMODULE, LPCWSTR, LPCWSTR, WORD, LONG_PTR counter) -> BOOL {
+            ++*reinterpret_cast<int*>(counter);
+            return TRUE;
+        },
+        reinterpret_cast<LONG_PTR>(&count));
+    return count;
+}
+
+void checkManifest(const wchar_t* file) {
+    HMODULE module = LoadLibraryExW(file, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return;  // said by checkImages
+    const LPCWSTR type = MAKEINTRESOURCEW(RT_MANIFEST_NUMBER);
+    const LPCWSTR name = MAKEINTRESOURCEW(IDR_MANIFEST);
+    // A second manifest (another id, or the toolchain's own in another language) would leave it
+    // to the loader which one counts.
+    expect(countNames(module, type) == 1, "one manifest resource");
+    expect(countLanguages(module, type, name) == 1, "the manifest in one language only");
+    HRSRC found = FindResourceW(module, name, type);
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const char* bytes = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
+    expect(bytes != nullptr, "the program's manifest (RT_MANIFEST, id 1)");
+    if (!bytes) {
+        FreeLibrary(module);
+        return;
+    }
+    const std::string xml(bytes, SizeofResource(module, found));
+    const auto application = findElement(xml, "application");
+    const auto settings = findElement(xml, "windowsSettings");
+    const auto awareness = findElement(xml, "dpiAwareness");
+    const auto aware = findElement(xml, "dpiAware");
+    expect(application && declaresNamespace(*application, "urn:schemas-microsoft-com:asm.v3"),
+           "manifest: <application> in the asm.v3 namespace");
+    expect(settings && application && settings->at > application->at,
+           "manifest: <windowsSettings> inside <application>");
+    const auto inSettings = [&](const std::optional<Element>& element) {
+        return element && settings && element->at > settings->at && element->end < settings->end;
+    };
+    if (awareness)
+        std::printf("  dpiAwareness = \"%.*s\"\n", static_cast<int>(awareness->text.size()),
+                    awareness->text.data());
+    expect(
+        inSettings(awareness) && awareness->text == "PerMonitorV2, PerMonitor" &&
+            declaresNamespace(*awareness, "http://schemas.microsoft.com/SMI/2016/WindowsSettings"),
+        "manifest: dpiAwareness PerMonitorV2, PerMonitor (2016 namespace)");
+    if (aware)
+        std::printf("  dpiAware = \"%.*s\"\n", static_cast<int>(aware->text.size()),
+                    aware->text.data());
+    expect(inSettings(aware) && aware->text == "true/pm" &&
+               declaresNamespace(*aware, "http://schemas.microsoft.com/SMI/2005/WindowsSettings"),
+           "manifest: dpiAware true/pm (2005 namespace) for systems before dpiAwareness");
+    FreeLibrary(module);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -147,6 +247,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     checkVersion(argv[1]);
     checkImages(argv[1]);
+    checkManifest(argv[1]);
     std::printf("%d failure(s)\n", failures);
     return failures == 0 ? 0 : 1;
 }

@@ -63,3 +63,83 @@ wine_key() {
     [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null
     xdotool key "$@"
 }
+
+# wine_private_prefix: the cases that change Wine's registry (the screen's resolution, the primary
+# monitor) run in a prefix of their own, $WORK/prefix, made from the shared one: its files are
+# hard links, except the registry files, which are copied, as Wine rewrites them in place (a link
+# would carry every change into the shared prefix). Its server is started as vorel_wine_start
+# starts the shared one, and WINEPREFIX names it from here on.
+wine_private_prefix() {
+    vorel_wine_start >/dev/null || vorel_e2e_fail "Wine could not start"
+    local shared=$WINEPREFIX private=$WORK/prefix registry
+    # Ended first: the server writes the registry out when it ends, so the copy is whole.
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    cp -al "$shared" "$private" || vorel_e2e_fail "cannot copy the Wine prefix"
+    for registry in "$shared"/*.reg; do
+        cp --remove-destination "$registry" "$private/" || vorel_e2e_fail "cannot copy $registry"
+    done
+    export VOREL_WINEPREFIX=$private
+    vorel_wine_start >/dev/null || vorel_e2e_fail "Wine could not start in $private"
+}
+
+# wine_restart: the prefix's server and background processes anew, after a registry change that
+# they read only when they start (the resolution).
+wine_restart() {
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    vorel_wine_start >/dev/null || vorel_e2e_fail "Wine could not start again"
+}
+
+# wine_expect_screen DEVIATION SECONDS [WHAT]: polls screenshots until the whole screen is the
+# desktop ($WORK/desktop.png) aged by DEVIATION percent (0: the photograph unchanged), for at most
+# SECONDS; fails with what the last screenshot showed.
+wine_expect_screen() {
+    local deviation=$1 seconds=$2 what=${3:-the screen} deadline
+    deadline=$((SECONDS + seconds))
+    while :; do
+        vorel_screenshot "$WORK/shot.png"
+        "$VOREL_TOOLS/vorel-pixel-check" "$WORK/desktop.png" "$WORK/shot.png" "$deviation" \
+            >"$WORK/pixel-check.log" 2>&1 && return 0
+        [ "$SECONDS" -lt "$deadline" ] || break
+        sleep 0.2
+    done
+    cat "$WORK/pixel-check.log" >&2
+    vorel_e2e_fail "$what is not the desktop aged by $deviation % within $seconds s"
+}
+
+# wine_report: what Wine tells a program about the displays (vorel_display_report, beside the
+# .scr), in $WORK/displays.txt and on the output.
+wine_report() {
+    local report
+    report="$(dirname "$VOREL_SCR")/vorel_display_report.exe"
+    [ -f "$report" ] || vorel_e2e_fail "no $report beside the Windows build"
+    wine "$report" </dev/null | tr -d '\r' >"$WORK/displays.txt" ||
+        vorel_e2e_fail "vorel_display_report failed"
+    sed 's/^/  Wine reports: /' "$WORK/displays.txt"
+}
+
+# wine_expect_report LINE...: each line is in what Wine reported.
+wine_expect_report() {
+    local line
+    for line in "$@"; do
+        grep -qxF "$line" "$WORK/displays.txt" || vorel_e2e_fail "Wine does not report \"$line\""
+    done
+}
+
+# wine_window_geometry NAME: "X Y W H" of the visible window of that name, as the X server has it.
+wine_window_geometry() {
+    local window
+    window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+    [ -n "$window" ] || return 1
+    xdotool getwindowgeometry --shell "$window" | awk -F= '
+        $1 == "X" { x = $2 } $1 == "Y" { y = $2 } $1 == "WIDTH" { w = $2 } $1 == "HEIGHT" { h = $2 }
+        END { print x, y, w, h }'
+}
+
+# wine_keep_shot FILE NAME: a screenshot worth looking at after the run, kept in VOREL_E2E_SHOTS
+# when that is set.
+wine_keep_shot() {
+    [ -n "${VOREL_E2E_SHOTS:-}" ] || return 0
+    mkdir -p "$VOREL_E2E_SHOTS" && cp "$1" "$VOREL_E2E_SHOTS/$2"
+}
