@@ -32,8 +32,8 @@ volatile sig_atomic_t gStop = 0;
 int gWake = -1;
 int gWakeRead = -1;
 
-void onStopSignal(int) {
-    gStop = 1;
+void onStopSignal(int signal) {
+    gStop = signal;
     const char byte = 1;
     // Nothing to do when the pipe is full: one byte in it wakes the loop already.
     if (gWake >= 0 && write(gWake, &byte, 1) < 0) return;
@@ -71,6 +71,7 @@ class Hack final {
     int run();
 
   private:
+    int loop();
     std::optional<int> start();
     std::optional<int> retake(const WindowPlace& place);
     std::optional<int> handle(xcb_generic_event_t* event);
@@ -292,6 +293,12 @@ std::optional<int> Hack::handle(xcb_generic_event_t* event) {
 
 int Hack::run() {
     if (const auto ended = start()) return *ended;
+    const int status = loop();
+    if (request_.verbose && gStop) say(std::string("ended by SIG") + sigabbrev_np(gStop));
+    return status;
+}
+
+int Hack::loop() {
     const int xfd = xcb_get_file_descriptor(c_);
     while (!gStop) {
         // Replies may have brought events along: they wait in xcb's queue, not on the socket.

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The disc modes under XScreenSaver: the picture moves on, and no pixel moves the wrong way for its
+# mode or past the maximum deviation; in Burning the middle of the screen (more than 300 px from
+# every edge) never changes. The framework's -exit ends the program with it, and nothing of either
+# is left running.
+source "$(dirname "$0")/common.sh"
+vorel_e2e_setup_screen "$1" 1280x800
+width=1280 height=800
+hack_framework_start -mode 0
+
+for run in "0 darken" "1 darken" "4 darken" "5 lighten" "6 both"; do
+    set -- $run
+    mode=$1 direction=$2
+    echo "mode $mode ($direction)"
+    hack_framework_programs -mode "$mode" -speed 7 -max-deviation 20 -interval 20
+    hack_command -activate >/dev/null || vorel_e2e_fail "xscreensaver-command -activate failed"
+    hack_wait_count 1 20 || vorel_e2e_fail "mode $mode: the display program did not start"
+    extra=()
+    [ "$mode" = 1 ] && extra=(--unchanged 301 301 $((width - 602)) $((height - 602)))
+    # Three pictures, each one the program has moved on to since the one before.
+    cp "$WORK/desktop.png" "$WORK/before.png"
+    for shot in 1 2 3; do
+        deadline=$((SECONDS + 60))
+        while :; do
+            vorel_screenshot "$WORK/shot.png"
+            status=0
+            "$VOREL_TOOLS/vorel-pixel-check" "$WORK/before.png" "$WORK/shot.png" 0 >/dev/null ||
+                status=$?
+            [ "$status" -eq 1 ] && break
+            [ "$SECONDS" -lt "$deadline" ] ||
+                vorel_e2e_fail "mode $mode: the picture did not change (screenshot $shot)"
+            sleep 0.1
+        done
+        cp "$WORK/shot.png" "$WORK/before.png"
+        "$VOREL_TOOLS/vorel-pixel-check" --within "$direction" 20 "$WORK/desktop.png" \
+            "$WORK/shot.png" "${extra[@]}" ||
+            vorel_e2e_fail "mode $mode: a pixel left its allowed range (screenshot $shot)"
+    done
+    hack_command -deactivate >/dev/null || vorel_e2e_fail "xscreensaver-command -deactivate failed"
+    hack_wait_count 0 10 || vorel_e2e_fail "mode $mode: the display program outlived -deactivate"
+done
+
+hack_command -activate >/dev/null
+hack_wait_count 1 20 || vorel_e2e_fail "the display program did not start for -exit"
+# What is looked for below must be seen while it runs, or its absence would prove nothing.
+hack_leftovers | grep -q "$HACK" || vorel_e2e_fail "the running program is not seen: $(hack_leftovers)"
+: >"$WORK/xscreensaver.err"
+hack_command -exit >/dev/null || vorel_e2e_fail "xscreensaver-command -exit failed"
+vorel_wait_exit "$HACK_FRAMEWORK_PID" 15 || vorel_e2e_fail "xscreensaver did not end on -exit"
+hack_wait_count 0 10 || vorel_e2e_fail "the display program outlived xscreensaver -exit"
+deadline=$((SECONDS + 10))
+until [ -z "$(hack_leftovers)" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || vorel_e2e_fail "left running after -exit: $(hack_leftovers)"
+    sleep 0.1
+done
+said=$(grep -a '^vorel-screensaver-hack:' "$WORK/xscreensaver.err" | grep -v ': ended by SIGTERM$')
+[ -z "$said" ] || vorel_e2e_fail "the display program complained at -exit: $said"
+echo PASS
