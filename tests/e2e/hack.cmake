@@ -9,6 +9,9 @@ foreach(case
     "framework_whole_screen 180"
     "framework_disc_modes 181"
     "framework_resize 182"
+    "window_id_and_root 183"
+    "bad_input 184"
+    "option_file 185"
     )
   string(REPLACE " " ";" case "${case}")
   list(GET case 0 name)

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Without the framework: -root draws on the root window, aging the desktop it shows; -window-id
+# and XSCREENSAVER_WINDOW draw into that window, aging what is under it (the framework's image
+# helper looks under it when it is installed; else the window's own picture is taken). SIGTERM
+# ends each with status 0. A window that goes away while it is drawn into ends the program with
+# status 1 and one line saying so.
+source "$(dirname "$0")/common.sh"
+vorel_xvfb_start "$1" 1280x800 || vorel_e2e_fail "no X server on :$1"
+unset XSCREENSAVER_WINDOW
+"$VOREL_TOOLS/vorel-sample-desktop" 1280 800 "$WORK/sample.png" || vorel_e2e_fail "no sample desktop"
+# The desktop is the root window's own background here, so that the root shows it (the tool sets
+# it and ends with status 1 all the same: the screen is what counts).
+"$VOREL_DISPLAY_TOOL" -window root "$WORK/sample.png" 2>/dev/null
+vorel_screenshot "$WORK/desktop.png"
+"$VOREL_TOOLS/vorel-pixel-check" "$WORK/sample.png" "$WORK/desktop.png" 0 >/dev/null ||
+    vorel_e2e_fail "the root does not show the sample desktop"
+settings=(-mode 2 -speed 10 -max-deviation 20 -interval 50)
+
+# hack_expect_signalled: the program ends on SIGTERM with 0 and says so (it runs with -verbose).
+hack_expect_signalled() {
+    kill -TERM "$PROGRAM_PID"
+    vorel_e2e_expect_end 10 0
+    grep -qx "vorel-screensaver-hack: ended by SIGTERM" "$WORK/hack.err" ||
+        vorel_e2e_fail "$1: no clean end by SIGTERM: $(cat "$WORK/hack.err")"
+}
+
+echo "-root"
+vorel_e2e_run hack "$HACK" -root -verbose "${settings[@]}"
+deadline=$((SECONDS + 30))
+until grep -qx "vorel-screensaver-hack: picture 1280x800 from the screen" "$WORK/hack.err"; do
+    [ "$SECONDS" -lt "$deadline" ] || vorel_e2e_fail "-root: no picture of the screen"
+    sleep 0.05
+done
+hack_wait_aged -20 30 || vorel_e2e_fail "-root: the screen is not the desktop aged by 20 %"
+hack_expect_signalled -root
+
+# A window over the desktop at 200,100 showing a flat colour.
+"$VOREL_CONVERT" -size 400x300 xc:'#c03080' "$WORK/window.png"
+"$VOREL_DISPLAY_TOOL" -title hack-target -geometry +200+100 -borderwidth 0 "$WORK/window.png" &
+target_pid=$!
+vorel_e2e_at_exit 'kill "$target_pid" 2>/dev/null; wait "$target_pid" 2>/dev/null'
+vorel_wait_window hack-target 10 || vorel_e2e_fail "the target window did not appear"
+target=$(xdotool search --onlyvisible --name '^hack-target$' | head -n1)
+if [ -x /usr/libexec/xscreensaver/xscreensaver-getimage ]; then
+    source="the image helper"
+    "$VOREL_CONVERT" "$WORK/desktop.png" -crop 400x300+200+100 +repage "$WORK/under.png"
+else
+    source="the screen"
+    cp "$WORK/window.png" "$WORK/under.png"
+fi
+for form in option environment; do
+    echo "window given by $form"
+    : >"$WORK/hack.err"
+    if [ "$form" = option ]; then
+        vorel_e2e_run hack "$HACK" -window-id "$target" -verbose "${settings[@]}"
+    else
+        XSCREENSAVER_WINDOW=$(printf '0x%x' "$target") vorel_e2e_run hack "$HACK" -verbose "${settings[@]}"
+    fi
+    deadline=$((SECONDS + 30))
+    until grep -qx "vorel-screensaver-hack: picture 400x300 from $source" "$WORK/hack.err"; do
+        [ "$SECONDS" -lt "$deadline" ] || vorel_e2e_fail "$form: no picture from $source"
+        sleep 0.05
+    done
+    deadline=$((SECONDS + 30))
+    while :; do
+        vorel_screenshot "$WORK/shot.png"
+        "$VOREL_CONVERT" "$WORK/shot.png" -crop 400x300+200+100 +repage "$WORK/shot-window.png"
+        "$VOREL_TOOLS/vorel-pixel-check" "$WORK/under.png" "$WORK/shot-window.png" -20 \
+            >"$WORK/check.txt" && break
+        [ "$SECONDS" -lt "$deadline" ] ||
+            vorel_e2e_fail "$form: the window is not what was under it aged by 20 %: $(cat "$WORK/check.txt")"
+        sleep 0.1
+    done
+    hack_expect_signalled "$form"
+done
+
+echo "the window goes away"
+: >"$WORK/hack.err"
+vorel_e2e_run hack "$HACK" -window-id "$target" "${settings[@]}"
+sleep 0.5  # a moment of drawing first; the end is what is checked, not how long it drew
+kill "$target_pid"
+wait "$target_pid" 2>/dev/null
+vorel_e2e_expect_end 10 1
+[ "$(wc -l <"$WORK/hack.err")" -eq 1 ] && grep -qE "^vorel-screensaver-hack: window 0x[0-9a-f]+ went away$" "$WORK/hack.err" ||
+    vorel_e2e_fail "a vanished window is not told in one line: $(cat "$WORK/hack.err")"
+echo PASS
