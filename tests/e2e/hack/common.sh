@@ -6,11 +6,12 @@
 #                                  program for root; else the caller
 #   hack_framework_start ARGS...   XScreenSaver on the display, with a settings file in a private
 #                                  HOME whose only display program is ours with ARGS; its output
-#                                  (ours included) in $WORK/xscreensaver.err
+#                                  (ours included) in $WORK/xscreensaver.err. The program's line
+#                                  starts with $HACK_LINE (default: "$HACK -root -verbose")
 #   hack_command ARG...            xscreensaver-command for that XScreenSaver
 #   hack_leftovers                 the processes (pid and command) still running with the
 #                                  framework's private HOME: the framework and all it started
-#   hack_count                     how many of our display programs run (started as $HACK)
+#   hack_count                     how many of our display programs run for that framework
 #   hack_wait_count N SECONDS      waits until exactly N run
 #   hack_wait_log TEXT SECONDS     waits until the log holds the line TEXT (grep -F)
 #   hack_wait_aged DEVIATION SECONDS [REFERENCE]
@@ -66,7 +67,7 @@ fade: False
 unfade: False
 splash: False
 grabDesktopImages: True
-programs: "Vorel Screensaver" $HACK -root -verbose $* \\n
+programs: "Vorel Screensaver" ${HACK_LINE:-$HACK -root -verbose} $* \\n
 SETTINGS
     chown "$HACK_USER" "$HOME/.xscreensaver" 2>/dev/null || true
 }
@@ -83,7 +84,7 @@ hack_leftovers() {
     done
 }
 
-hack_count() { pgrep -fc -- "^$HACK( |\$)" || true; }
+hack_count() { hack_leftovers | grep -cE '^[0-9]+ ([^ ]*/)?vorel-screensaver-hack( |$)' || true; }
 
 hack_wait_count() {
     local deadline=$((SECONDS + $2))

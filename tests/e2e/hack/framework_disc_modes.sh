@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# The disc modes under XScreenSaver: the picture moves on, and no pixel moves the wrong way for its
-# mode or past the maximum deviation; in Burning the middle of the screen (more than 300 px from
-# every edge) never changes. The framework's -exit ends the program with it, and nothing of either
+# The disc modes under XScreenSaver, with the programs line the manual page gives and the settings
+# from the settings file: the picture moves on, and no pixel moves the wrong way for its mode or
+# past the maximum deviation; in Burning the middle of the screen (more than 300 px from every
+# edge) never changes. The framework's -exit ends the program with it, and nothing of either
 # is left running.
 source "$(dirname "$0")/common.sh"
 vorel_e2e_setup_screen "$1" 1280x800
 width=1280 height=800
-hack_framework_start -mode 0
+# Found on PATH, as the framework finds it in its own folder once installed.
+export PATH=$WORK:$PATH
+HACK_LINE="vorel-screensaver-hack --root"
+hack_framework_start
 
 for run in "0 darken" "1 darken" "4 darken" "5 lighten" "6 both"; do
     set -- $run
     mode=$1 direction=$2
     echo "mode $mode ($direction)"
-    hack_framework_programs -mode "$mode" -speed 7 -max-deviation 20 -interval 20
+    vorel_write_settings "$XDG_CONFIG_HOME/vorel-screensaver/Vorel_Screensaver_Config.cfg" \
+        "$mode" 7 20 20
+    chown -R "$HACK_USER" "$XDG_CONFIG_HOME"
     hack_command -activate >/dev/null || vorel_e2e_fail "xscreensaver-command -activate failed"
     hack_wait_count 1 20 || vorel_e2e_fail "mode $mode: the display program did not start"
     extra=()
@@ -43,7 +49,7 @@ done
 hack_command -activate >/dev/null
 hack_wait_count 1 20 || vorel_e2e_fail "the display program did not start for -exit"
 # What is looked for below must be seen while it runs, or its absence would prove nothing.
-hack_leftovers | grep -q "$HACK" || vorel_e2e_fail "the running program is not seen: $(hack_leftovers)"
+hack_leftovers | grep -q "vorel-screensaver-hack" || vorel_e2e_fail "the running program is not seen: $(hack_leftovers)"
 : >"$WORK/xscreensaver.err"
 hack_command -exit >/dev/null || vorel_e2e_fail "xscreensaver-command -exit failed"
 vorel_wait_exit "$HACK_FRAMEWORK_PID" 15 || vorel_e2e_fail "xscreensaver did not end on -exit"
