@@ -2,8 +2,9 @@
 # Without the framework: -root draws on the root window, aging the desktop it shows; -window-id
 # and XSCREENSAVER_WINDOW draw into that window, aging what is under it (the framework's image
 # helper looks under it when it is installed; else the window's own picture is taken). SIGTERM
-# ends each with status 0. A window that goes away while it is drawn into ends the program with
-# status 1 and one line saying so.
+# ends each with status 0, also when the window goes away along with it, as at the framework's
+# end. A window that goes away alone while it is drawn into ends the program with status 1 and one
+# line saying so.
 source "$(dirname "$0")/common.sh"
 vorel_xvfb_start "$1" 1280x800 || vorel_e2e_fail "no X server on :$1"
 unset XSCREENSAVER_WINDOW
@@ -34,13 +35,32 @@ done
 hack_wait_aged -20 30 || vorel_e2e_fail "-root: the screen is not the desktop aged by 20 %"
 hack_expect_signalled -root
 
-# A window over the desktop at 200,100 showing a flat colour.
+# show_target: a window over the desktop at 200,100 showing a flat colour; its id in $target, the
+# process showing it in $target_pid.
 "$VOREL_CONVERT" -size 400x300 xc:'#c03080' "$WORK/window.png"
-"$VOREL_DISPLAY_TOOL" -title hack-target -geometry +200+100 -borderwidth 0 "$WORK/window.png" &
-target_pid=$!
+target_pid=""
 vorel_e2e_at_exit 'kill "$target_pid" 2>/dev/null; wait "$target_pid" 2>/dev/null'
-vorel_wait_window hack-target 10 || vorel_e2e_fail "the target window did not appear"
-target=$(xdotool search --onlyvisible --name '^hack-target$' | head -n1)
+show_target() {
+    "$VOREL_DISPLAY_TOOL" -title hack-target -geometry +200+100 -borderwidth 0 "$WORK/window.png" &
+    target_pid=$!
+    vorel_wait_window hack-target 10 || vorel_e2e_fail "the target window did not appear"
+    target=$(xdotool search --onlyvisible --name '^hack-target$' | head -n1)
+}
+# take_target: the window goes away, as its owner ends.
+take_target() {
+    kill "$target_pid"
+    wait "$target_pid" 2>/dev/null
+    target_pid=""
+}
+# hack_wait_picture: the program running with -verbose has said it took its picture.
+hack_wait_picture() {
+    local deadline=$((SECONDS + 30))
+    until grep -q "^vorel-screensaver-hack: picture " "$WORK/hack.err"; do
+        [ "$SECONDS" -lt "$deadline" ] || vorel_e2e_fail "$1: no picture taken"
+        sleep 0.05
+    done
+}
+show_target
 if [ -x /usr/libexec/xscreensaver/xscreensaver-getimage ]; then
     source="the image helper"
     "$VOREL_CONVERT" "$WORK/desktop.png" -crop 400x300+200+100 +repage "$WORK/under.png"
@@ -74,13 +94,29 @@ for form in option environment; do
     hack_expect_signalled "$form"
 done
 
-echo "the window goes away"
+echo "the window goes away with the signal, as at the framework's end"
+take_target
+show_target
 : >"$WORK/hack.err"
-vorel_e2e_run hack "$HACK" -window-id "$target" "${settings[@]}"
-sleep 0.5  # a moment of drawing first; the end is what is checked, not how long it drew
+vorel_e2e_run hack "$HACK" -window-id "$target" -verbose "${settings[@]}"
+hack_wait_picture "with the signal"
+# Either may come first: the framework signals its program and takes its window down at once.
 kill "$target_pid"
+kill -TERM "$PROGRAM_PID"
+vorel_e2e_expect_end 10 0
+said=$(grep -v -e ': picture ' -e ': ended by SIGTERM$' "$WORK/hack.err")
+[ -z "$said" ] || vorel_e2e_fail "the window taken with the signal drew a complaint: $said"
 wait "$target_pid" 2>/dev/null
+target_pid=""
+
+echo "the window goes away without a signal"
+show_target
+: >"$WORK/hack.err"
+vorel_e2e_run hack "$HACK" -window-id "$target" -verbose "${settings[@]}"
+hack_wait_picture "without a signal"
+take_target
 vorel_e2e_expect_end 10 1
-[ "$(wc -l <"$WORK/hack.err")" -eq 1 ] && grep -qE "^vorel-screensaver-hack: window 0x[0-9a-f]+ went away$" "$WORK/hack.err" ||
+said=$(grep -v ': picture ' "$WORK/hack.err")
+[ "$(wc -l <<<"$said")" -eq 1 ] && grep -qE "^vorel-screensaver-hack: window 0x[0-9a-f]+ went away$" <<<"$said" ||
     vorel_e2e_fail "a vanished window is not told in one line: $(cat "$WORK/hack.err")"
 echo PASS
