@@ -201,7 +201,8 @@ std::optional<int> Hack::retake(const WindowPlace& place) {
     }
     if (request_.verbose)
         say("picture " + std::to_string(place.width) + "x" + std::to_string(place.height) +
-            " from " + describe(source));
+            " from " + describe(source) + ", drawn " +
+            (shared_ ? "from shared memory" : "with PutImage"));
     saver_ = std::make_unique<SaverRun>(request_.settings, surface_, random_, false);
     present({Rect{0, 0, place.width, place.height}});
     nextTick_ = Clock::now() + std::chrono::milliseconds(saver_->refreshInterval());

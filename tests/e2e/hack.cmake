@@ -12,6 +12,7 @@ foreach(case
     "window_id_and_root 183"
     "bad_input 184"
     "option_file 185"
+    "no_shared_memory 186"
     )
   string(REPLACE " " ";" case "${case}")
   list(GET case 0 name)

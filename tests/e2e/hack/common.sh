@@ -14,6 +14,9 @@
 #   hack_count                     how many of our display programs run for that framework
 #   hack_wait_count N SECONDS      waits until exactly N run
 #   hack_wait_log TEXT SECONDS     waits until the log holds the line TEXT (grep -F)
+#   hack_expose_check DEVIATION    another window is shown over the middle of the screen and taken
+#                                  away again: the part it covered is repainted, and the whole
+#                                  screen is again the desktop aged by DEVIATION
 #   hack_wait_aged DEVIATION SECONDS [REFERENCE]
 #                                  screenshots into $WORK/shot.png until the whole screen is
 #                                  REFERENCE (default $WORK/desktop.png) aged by DEVIATION
@@ -111,4 +114,14 @@ hack_wait_aged() {
         [ "$SECONDS" -lt "$deadline" ] || { cat "$WORK/check.txt" >&2; return 1; }
         sleep 0.1
     done
+}
+
+hack_expose_check() {
+    "$VOREL_CONVERT" -size 300x200 xc:'#ff00ff' "$WORK/cover.png"
+    "$VOREL_DISPLAY_TOOL" -title hack-cover -geometry +100+100 -borderwidth 0 "$WORK/cover.png" &
+    local cover=$!
+    vorel_wait_window hack-cover 10 || vorel_e2e_fail "the covering window did not appear"
+    kill "$cover"
+    wait "$cover" 2>/dev/null
+    hack_wait_aged "$1" 30 || vorel_e2e_fail "the part a window covered was not repainted"
 }

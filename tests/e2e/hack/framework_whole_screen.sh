@@ -15,7 +15,7 @@ for run in "2 -20" "3 20"; do
     : >"$WORK/xscreensaver.err"
     hack_command -activate >/dev/null || vorel_e2e_fail "xscreensaver-command -activate failed"
     hack_wait_count 1 20 || vorel_e2e_fail "mode $mode: the display program did not start"
-    hack_wait_log "vorel-screensaver-hack: picture 1280x800 from the framework's screenshot" 20 ||
+    hack_wait_log "vorel-screensaver-hack: picture 1280x800 from the framework's screenshot, drawn from shared memory" 20 ||
         vorel_e2e_fail "mode $mode: the picture is not the framework's screenshot"
     # Speed 10 against a maximum of 20: from the second tick on, the picture stays as it is.
     hack_wait_aged "$deviation" 30 ||

@@ -28,11 +28,12 @@ hack_expect_signalled() {
 echo "-root"
 vorel_e2e_run hack "$HACK" -root -verbose "${settings[@]}"
 deadline=$((SECONDS + 30))
-until grep -qx "vorel-screensaver-hack: picture 1280x800 from the screen" "$WORK/hack.err"; do
+until grep -q "^vorel-screensaver-hack: picture 1280x800 from the screen, " "$WORK/hack.err"; do
     [ "$SECONDS" -lt "$deadline" ] || vorel_e2e_fail "-root: no picture of the screen"
     sleep 0.05
 done
 hack_wait_aged -20 30 || vorel_e2e_fail "-root: the screen is not the desktop aged by 20 %"
+hack_expose_check -20
 hack_expect_signalled -root
 
 # show_target: a window over the desktop at 200,100 showing a flat colour; its id in $target, the
@@ -77,7 +78,7 @@ for form in option environment; do
         XSCREENSAVER_WINDOW=$(printf '0x%x' "$target") vorel_e2e_run hack "$HACK" -verbose "${settings[@]}"
     fi
     deadline=$((SECONDS + 30))
-    until grep -qx "vorel-screensaver-hack: picture 400x300 from $source" "$WORK/hack.err"; do
+    until grep -q "^vorel-screensaver-hack: picture 400x300 from $source, " "$WORK/hack.err"; do
         [ "$SECONDS" -lt "$deadline" ] || vorel_e2e_fail "$form: no picture from $source"
         sleep 0.05
     done
