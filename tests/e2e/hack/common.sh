@@ -82,8 +82,9 @@ hack_command() {
 hack_leftovers() {
     local proc
     for proc in /proc/[0-9]*; do
-        tr '\0' '\n' <"$proc/environ" 2>/dev/null | grep -qxF "HOME=$HOME" || continue
-        echo "${proc#/proc/} $(tr '\0' ' ' <"$proc/cmdline" 2>/dev/null)"
+        # A process may end while it is looked at.
+        grep -qxF "HOME=$HOME" < <({ tr '\0' '\n' <"$proc/environ"; } 2>/dev/null) || continue
+        echo "${proc#/proc/} $({ tr '\0' ' ' <"$proc/cmdline"; } 2>/dev/null)"
     done
 }
 

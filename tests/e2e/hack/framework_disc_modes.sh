@@ -10,7 +10,8 @@ width=1280 height=800
 # Found on PATH, as the framework finds it in its own folder once installed.
 export PATH=$WORK:$PATH
 HACK_LINE="vorel-screensaver-hack --root"
-hack_framework_start
+# -verbose besides, to know when the picture is up: before it, the framework's window is black.
+hack_framework_start -verbose
 
 for run in "0 darken" "1 darken" "4 darken" "5 lighten" "6 both"; do
     set -- $run
@@ -19,8 +20,11 @@ for run in "0 darken" "1 darken" "4 darken" "5 lighten" "6 both"; do
     vorel_write_settings "$XDG_CONFIG_HOME/vorel-screensaver/Vorel_Screensaver_Config.cfg" \
         "$mode" 7 20 20
     chown -R "$HACK_USER" "$XDG_CONFIG_HOME"
+    : >"$WORK/xscreensaver.err"
     hack_command -activate >/dev/null || vorel_e2e_fail "xscreensaver-command -activate failed"
     hack_wait_count 1 20 || vorel_e2e_fail "mode $mode: the display program did not start"
+    hack_wait_log "vorel-screensaver-hack: picture 1280x800 from the framework's screenshot" 20 ||
+        vorel_e2e_fail "mode $mode: the picture is not the framework's screenshot"
     extra=()
     [ "$mode" = 1 ] && extra=(--unchanged 301 301 $((width - 602)) $((height - 602)))
     # Three pictures, each one the program has moved on to since the one before.
@@ -46,11 +50,13 @@ for run in "0 darken" "1 darken" "4 darken" "5 lighten" "6 both"; do
     hack_wait_count 0 10 || vorel_e2e_fail "mode $mode: the display program outlived -deactivate"
 done
 
-hack_command -activate >/dev/null
-hack_wait_count 1 20 || vorel_e2e_fail "the display program did not start for -exit"
-# What is looked for below must be seen while it runs, or its absence would prove nothing.
-hack_leftovers | grep -q "vorel-screensaver-hack" || vorel_e2e_fail "the running program is not seen: $(hack_leftovers)"
 : >"$WORK/xscreensaver.err"
+hack_command -activate >/dev/null
+hack_wait_log "vorel-screensaver-hack: picture 1280x800 from the framework's screenshot" 20 ||
+    vorel_e2e_fail "the display program did not start for -exit"
+# What is looked for below must be seen while it runs, or its absence would prove nothing.
+running=$(hack_leftovers)
+grep -q "vorel-screensaver-hack" <<<"$running" || vorel_e2e_fail "the running program is not seen: $running"
 hack_command -exit >/dev/null || vorel_e2e_fail "xscreensaver-command -exit failed"
 vorel_wait_exit "$HACK_FRAMEWORK_PID" 15 || vorel_e2e_fail "xscreensaver did not end on -exit"
 hack_wait_count 0 10 || vorel_e2e_fail "the display program outlived xscreensaver -exit"
@@ -59,6 +65,7 @@ until [ -z "$(hack_leftovers)" ]; do
     [ "$SECONDS" -lt "$deadline" ] || vorel_e2e_fail "left running after -exit: $(hack_leftovers)"
     sleep 0.1
 done
-said=$(grep -a '^vorel-screensaver-hack:' "$WORK/xscreensaver.err" | grep -v ': ended by SIGTERM$')
+said=$(grep -a '^vorel-screensaver-hack:' "$WORK/xscreensaver.err" |
+    grep -v -e ': picture ' -e ': ended by SIGTERM$')
 [ -z "$said" ] || vorel_e2e_fail "the display program complained at -exit: $said"
 echo PASS

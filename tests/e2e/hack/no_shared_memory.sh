@@ -11,7 +11,8 @@ until xdpyinfo >/dev/null 2>&1; do
     [ "$SECONDS" -lt "$deadline" ] || vorel_e2e_fail "no X server on :$1"
     sleep 0.05
 done
-! xdpyinfo | grep -q MIT-SHM || vorel_e2e_fail "the server has MIT-SHM all the same"
+extensions=$(xdpyinfo -queryExtensions)
+! grep -q MIT-SHM <<<"$extensions" || vorel_e2e_fail "the server has MIT-SHM all the same"
 unset XSCREENSAVER_WINDOW
 "$VOREL_TOOLS/vorel-sample-desktop" 1280 800 "$WORK/sample.png" || vorel_e2e_fail "no sample desktop"
 "$VOREL_DISPLAY_TOOL" -window root "$WORK/sample.png" 2>/dev/null

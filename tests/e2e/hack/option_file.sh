@@ -56,6 +56,7 @@ said=$(complaints "$WORK/settings.err")
 sed 's|<_description>|<no-such-tag/>\n  <number id="x" type="spinbutton" arg="--x %" _label="x" low="0" high="1" default="7"/>\n  <_description>|' \
     "$VOREL_HACK_XML" >"$WORK/spoiled.xml"
 settings_read "$WORK/spoiled.xml" "$WORK/spoiled.err"
-complaints "$WORK/spoiled.err" | grep -q 'unknown tag' && complaints "$WORK/spoiled.err" | grep -q 'not in range' ||
+said=$(complaints "$WORK/spoiled.err")
+grep -q 'unknown tag' <<<"$said" && grep -q 'not in range' <<<"$said" ||
     vorel_e2e_fail "a spoiled option file drew no complaint: $(cat "$WORK/spoiled.err")"
 echo PASS
