@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Without the framework: -root draws on the root window, aging the desktop it shows; -window-id
+# Without the framework: -root draws on the root window, aging the desktop it shows; with no window
+# named, a window of its own shows what was under it, aged; -window-id
 # and XSCREENSAVER_WINDOW draw into that window, aging what is under it (the framework's image
 # helper looks under it when it is installed; else the window's own picture is taken). SIGTERM
 # ends each with status 0, also when the window goes away along with it, as at the framework's
@@ -35,6 +36,28 @@ done
 hack_wait_aged -20 30 || vorel_e2e_fail "-root: the screen is not the desktop aged by 20 %"
 hack_expose_check -20
 hack_expect_signalled -root
+
+echo "a window of its own"
+# What is on the screen now (the root keeps what -root drew last) is what it photographs.
+vorel_screenshot "$WORK/before-own.png"
+: >"$WORK/hack.err"
+vorel_e2e_run hack "$HACK" -verbose "${settings[@]}"
+vorel_wait_window "Vorel Screensaver" 20 || vorel_e2e_fail "no window of its own appeared"
+grep -qx "vorel-screensaver-hack: picture 800x600 from the screen, drawn from shared memory" "$WORK/hack.err" ||
+    vorel_e2e_fail "its own window's picture is not the screen under it: $(cat "$WORK/hack.err")"
+"$VOREL_CONVERT" "$WORK/before-own.png" -crop 800x600+0+0 +repage "$WORK/under-own.png"
+deadline=$((SECONDS + 30))
+while :; do
+    vorel_screenshot "$WORK/shot.png"
+    "$VOREL_CONVERT" "$WORK/shot.png" -crop 800x600+0+0 +repage "$WORK/shot-own.png"
+    "$VOREL_TOOLS/vorel-pixel-check" "$WORK/under-own.png" "$WORK/shot-own.png" -20 \
+        >"$WORK/check.txt" && break
+    [ "$SECONDS" -lt "$deadline" ] ||
+        vorel_e2e_fail "its own window is not the screen under it aged by 20 %: $(cat "$WORK/check.txt")"
+    sleep 0.1
+done
+hack_expect_signalled "own window"
+! vorel_window_visible "Vorel Screensaver" || vorel_e2e_fail "its own window outlived the program"
 
 # show_target: a window over the desktop at 200,100 showing a flat colour; its id in $target, the
 # process showing it in $target_pid.
