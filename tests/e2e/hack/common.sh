@@ -17,9 +17,10 @@
 #   hack_expose_check DEVIATION    another window is shown over the middle of the screen and taken
 #                                  away again: the part it covered is repainted, and the whole
 #                                  screen is again the desktop aged by DEVIATION
-#   hack_wait_aged DEVIATION SECONDS [REFERENCE]
-#                                  screenshots into $WORK/shot.png until the whole screen is
-#                                  REFERENCE (default $WORK/desktop.png) aged by DEVIATION
+#   hack_wait_aged DEVIATION SECONDS [REFERENCE [AREA]]
+#                                  screenshots into $WORK/shot.png until the whole screen (or its
+#                                  AREA, WxH+X+Y) is REFERENCE (default $WORK/desktop.png) aged by
+#                                  DEVIATION; what differs is in $WORK/check.txt
 set -uo pipefail
 source "$VOREL_E2E_LIB"
 
@@ -107,10 +108,15 @@ hack_wait_log() {
 }
 
 hack_wait_aged() {
-    local deadline=$((SECONDS + $2)) reference=${3:-$WORK/desktop.png}
+    local deadline=$((SECONDS + $2)) reference=${3:-$WORK/desktop.png} area=${4:-} shot
     while :; do
         vorel_screenshot "$WORK/shot.png"
-        "$VOREL_TOOLS/vorel-pixel-check" "$reference" "$WORK/shot.png" "$1" >"$WORK/check.txt" &&
+        shot=$WORK/shot.png
+        if [ -n "$area" ]; then
+            "$VOREL_CONVERT" "$WORK/shot.png" -crop "$area" +repage "$WORK/shot-area.png"
+            shot=$WORK/shot-area.png
+        fi
+        "$VOREL_TOOLS/vorel-pixel-check" "$reference" "$shot" "$1" >"$WORK/check.txt" &&
             return 0
         [ "$SECONDS" -lt "$deadline" ] || { cat "$WORK/check.txt" >&2; return 1; }
         sleep 0.1

@@ -46,16 +46,8 @@ vorel_wait_window "Vorel Screensaver" 20 || vorel_e2e_fail "no window of its own
 grep -qx "vorel-screensaver-hack: picture 800x600 from the screen, drawn from shared memory" "$WORK/hack.err" ||
     vorel_e2e_fail "its own window's picture is not the screen under it: $(cat "$WORK/hack.err")"
 "$VOREL_CONVERT" "$WORK/before-own.png" -crop 800x600+0+0 +repage "$WORK/under-own.png"
-deadline=$((SECONDS + 30))
-while :; do
-    vorel_screenshot "$WORK/shot.png"
-    "$VOREL_CONVERT" "$WORK/shot.png" -crop 800x600+0+0 +repage "$WORK/shot-own.png"
-    "$VOREL_TOOLS/vorel-pixel-check" "$WORK/under-own.png" "$WORK/shot-own.png" -20 \
-        >"$WORK/check.txt" && break
-    [ "$SECONDS" -lt "$deadline" ] ||
-        vorel_e2e_fail "its own window is not the screen under it aged by 20 %: $(cat "$WORK/check.txt")"
-    sleep 0.1
-done
+hack_wait_aged -20 30 "$WORK/under-own.png" 800x600+0+0 ||
+    vorel_e2e_fail "its own window is not the screen under it aged by 20 %"
 hack_expect_signalled "own window"
 ! vorel_window_visible "Vorel Screensaver" || vorel_e2e_fail "its own window outlived the program"
 
@@ -105,16 +97,8 @@ for form in option environment; do
         [ "$SECONDS" -lt "$deadline" ] || vorel_e2e_fail "$form: no picture from $source"
         sleep 0.05
     done
-    deadline=$((SECONDS + 30))
-    while :; do
-        vorel_screenshot "$WORK/shot.png"
-        "$VOREL_CONVERT" "$WORK/shot.png" -crop 400x300+200+100 +repage "$WORK/shot-window.png"
-        "$VOREL_TOOLS/vorel-pixel-check" "$WORK/under.png" "$WORK/shot-window.png" -20 \
-            >"$WORK/check.txt" && break
-        [ "$SECONDS" -lt "$deadline" ] ||
-            vorel_e2e_fail "$form: the window is not what was under it aged by 20 %: $(cat "$WORK/check.txt")"
-        sleep 0.1
-    done
+    hack_wait_aged -20 30 "$WORK/under.png" 400x300+200+100 ||
+        vorel_e2e_fail "$form: the window is not what was under it aged by 20 %"
     hack_expect_signalled "$form"
 done
 
