@@ -1,5 +1,6 @@
 #include "hack/hack_options.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "settings/settings_file.h"
@@ -54,7 +55,13 @@ std::string take(Option option, std::string_view name, std::string_view value,
         }
         case Option::MaxDeviation:
         case Option::Speed: {
-            const std::optional<float> percent = filePercent(value);
+            // The settings dialog of the framework may write the number in the user's locale:
+            // one decimal comma stands for the point.
+            std::string number(value);
+            if (std::count(number.begin(), number.end(), ',') == 1 &&
+                number.find('.') == std::string::npos)
+                number[number.find(',')] = '.';
+            const std::optional<float> percent = filePercent(number);
             if (!percent)
                 return what + " is not a percentage from -327.68 to 327.67, as the settings file " +
                        "holds";

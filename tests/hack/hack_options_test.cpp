@@ -44,6 +44,8 @@ TEST(HackOptions, TakesEachOptionWithOneDashOrTwoAndItsValueAfterABlankOrAnEqual
         // Percentages are kept as the file keeps them: hundredths, rounded half to even.
         {{"-speed", "0.125", "-max-deviation", "-327.68"}, {}, false, {}, -327.68f, 0.12f, {}, ""},
         {{"-speed", "+327.67", "--max-deviation=.5"}, {}, false, {}, 0.5f, 327.67f, {}, ""},
+        // A decimal comma, as a settings dialog in a German locale may write it.
+        {{"-speed", "2,5", "-max-deviation", "12,75"}, {}, false, {}, 12.75f, 2.5f, {}, ""},
         // The interval and the mode are 16-bit, as their lines of the file; what the saver makes
         // of a mode outside the list or an interval of 0 or less, so does this program.
         {{"-interval", "0", "-mode", "-32768"}, {}, false, -32768, {}, {}, 0, ""},
@@ -83,6 +85,9 @@ TEST(HackOptions, RefusesWhatTheSettingsFileCannotHoldAndWhatItDoesNotKnowInOneL
         {{"-max-deviation", "-327.69"}, "-max-deviation '-327.69' is not a percentage"},
         {{"-max-deviation", "inf"}, "-max-deviation 'inf' is not a percentage"},
         {{"-speed", "--5"}, "-speed '--5' is not a percentage"},
+        {{"-speed", "1,2,3"}, "-speed '1,2,3' is not a percentage"},
+        {{"-speed", "1.5,2"}, "-speed '1.5,2' is not a percentage"},
+        {{"-interval", "2,5"}, "-interval '2,5' is not a number"},
         {{"-speed="}, "-speed '' is not a percentage"},
         {{"-interval"}, "-interval needs a value"},
         {{"-window-id"}, "-window-id needs a value"},
