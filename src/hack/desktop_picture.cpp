@@ -48,7 +48,8 @@ std::optional<xcb_get_geometry_reply_t> geometryOf(xcb_connection_t* c, xcb_draw
     return *reply;
 }
 
-// The screenshot's pixels at the window's place, when it covers that place at the window's depth.
+// The screenshot's pixels at the window's place, when it is of that place or covers it, at the
+// window's depth.
 bool fromScreenshot(xcb_connection_t* c, const WindowPlace& place, const xcb_visualtype_t& visual,
                     PixelSurface into) {
     const xcb_atom_t atom = existingAtom(c, kScreenshotProperty);
@@ -62,8 +63,13 @@ bool fromScreenshot(xcb_connection_t* c, const WindowPlace& place, const xcb_vis
         return false;
     const auto pixmap = *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(property.get()));
     const auto size = geometryOf(c, pixmap);
-    if (!size || size->depth != place.depth || place.x < 0 || place.y < 0 ||
-        place.x + place.width > size->width || place.y + place.height > size->height)
+    if (!size || size->depth != place.depth) return false;
+    // With one monitor it is the whole screen; with several, each window's screenshot is of the
+    // window's own place.
+    if (size->width == place.width && size->height == place.height)
+        return x11::readPixels(c, pixmap, visual, place.depth, 0, 0, into);
+    if (place.x < 0 || place.y < 0 || place.x + place.width > size->width ||
+        place.y + place.height > size->height)
         return false;
     return x11::readPixels(c, pixmap, visual, place.depth, place.x, place.y, into);
 }

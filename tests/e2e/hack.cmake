@@ -1,5 +1,6 @@
 # End-to-end tests of the display program for XScreenSaver: each script starts and stops its own
-# Xvfb on its own display (:180 to :189 belong to these tests), so they may run in parallel.
+# Xvfb on its own display (:180 to :189 belong to these tests), so they may run in parallel; the
+# two-monitor case nests a second server in its first.
 if(NOT TARGET vorel-screensaver-hack)
   return()
 endif()
@@ -20,3 +21,5 @@ foreach(case
   vorel_e2e_test(hack ${name} ${display} ${name}.sh TIMEOUT 180 SKIP_RETURN_CODE 77
     ENVIRONMENT ${VOREL_HACK_ENV})
 endforeach()
+vorel_e2e_test(hack framework_two_monitors 187 framework_two_monitors.sh ARGS 188 TIMEOUT 180
+  SKIP_RETURN_CODE 77 RESOURCE_LOCK xdisplay188 ENVIRONMENT ${VOREL_HACK_ENV})
