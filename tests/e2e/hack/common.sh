@@ -14,6 +14,8 @@
 #   hack_count                     how many of our display programs run for that framework
 #   hack_wait_count N SECONDS      waits until exactly N run
 #   hack_wait_log TEXT SECONDS     waits until the log holds the line TEXT (grep -F)
+#   hack_wait_server WHAT          waits until the X server of $DISPLAY answers (WHAT names it in
+#                                  the failure)
 #   hack_expose_check DEVIATION    another window is shown over the middle of the screen and taken
 #                                  away again: the part it covered is repainted, and the whole
 #                                  screen is again the desktop aged by DEVIATION
@@ -131,4 +133,12 @@ hack_expose_check() {
     kill "$cover"
     wait "$cover" 2>/dev/null
     hack_wait_aged "$1" 30 || vorel_e2e_fail "the part a window covered was not repainted"
+}
+
+hack_wait_server() {
+    local deadline=$((SECONDS + 20))
+    until xdpyinfo >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$deadline" ] || vorel_e2e_fail "no $1 on $DISPLAY"
+        sleep 0.05
+    done
 }

@@ -11,11 +11,7 @@ Xephyr ":$2" +xinerama -extension RANDR -screen 800x600+0+0 -screen 640x600+800+
 nested=$!
 vorel_e2e_at_exit 'kill "$nested" 2>/dev/null; wait "$nested" 2>/dev/null'
 export DISPLAY=":$2"
-deadline=$((SECONDS + 20))
-until xdpyinfo >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$deadline" ] || vorel_e2e_fail "no nested X server on :$2"
-    sleep 0.05
-done
+hack_wait_server "nested X server"
 heads=$(xdpyinfo -ext XINERAMA | grep -c 'head #')
 [ "$heads" -eq 2 ] || vorel_e2e_fail "the nested server has $heads monitors, not 2"
 vorel_e2e_show_sample 1440x600

@@ -6,11 +6,7 @@ source "$(dirname "$0")/common.sh"
 Xvfb ":$1" -screen 0 1280x800x24 -nolisten tcp -noreset -extension MIT-SHM >/dev/null 2>&1 &
 VOREL_XVFB_PID=$!
 export DISPLAY=":$1"
-deadline=$((SECONDS + 10))
-until xdpyinfo >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$deadline" ] || vorel_e2e_fail "no X server on :$1"
-    sleep 0.05
-done
+hack_wait_server "X server"
 extensions=$(xdpyinfo -queryExtensions)
 ! grep -q MIT-SHM <<<"$extensions" || vorel_e2e_fail "the server has MIT-SHM all the same"
 unset XSCREENSAVER_WINDOW
