@@ -1,5 +1,6 @@
 #include "hack/desktop_picture.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,9 +103,17 @@ bool fromHelper(xcb_connection_t* c, const WindowPlace& place, const xcb_visualt
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (!helper.verbose)
+        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     bool done = false;
     pid_t child = -1;
-    if (posix_spawn(&child, helper.path.c_str(), nullptr, nullptr, argv.data(), environ) == 0) {
+    const int spawned =
+        posix_spawn(&child, helper.path.c_str(), &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned == 0) {
         const auto deadline = std::chrono::steady_clock::now() + kHelperDeadline;
         int status = 0;
         pid_t ended = 0;

@@ -32,11 +32,13 @@ enum class PictureSource { FrameworkScreenshot, ImageHelper, Screen, None };
 const char* describe(PictureSource source);
 
 // How the image helper is asked: its fixed path (never looked up on PATH), the display it is to
-// use (empty: $DISPLAY), and the flag that a signal sets to stop waiting for it.
+// use (empty: $DISPLAY), and the flag that a signal sets to stop waiting for it. Its own messages
+// (an X error of a spoiled screenshot, say) reach standard error only when verbose.
 struct ImageHelper {
     std::string path;
     std::string display;
     const volatile sig_atomic_t* stop = nullptr;
+    bool verbose = false;
 };
 
 // Fills into (the window's size) with the desktop under the window. The helper is asked only

@@ -191,7 +191,7 @@ std::optional<int> Hack::retake(const WindowPlace& place) {
     }
     place_ = place;
     const bool framework = request_.target.kind == DrawTarget::Kind::Given;
-    const ImageHelper helper{request_.helperPath, request_.display, &gStop};
+    const ImageHelper helper{request_.helperPath, request_.display, &gStop, request_.verbose};
     const PictureSource source =
         takeDesktopPicture(c_, place, *visual_, surface_, framework ? &helper : nullptr);
     if (source == PictureSource::None) {

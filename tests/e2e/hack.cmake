@@ -14,6 +14,7 @@ foreach(case
     "bad_input 184"
     "option_file 185"
     "no_shared_memory 186"
+    "screenshot_property 189"
     )
   string(REPLACE " " ";" case "${case}")
   list(GET case 0 name)

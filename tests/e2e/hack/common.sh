@@ -14,6 +14,8 @@
 #   hack_count                     how many of our display programs run for that framework
 #   hack_wait_count N SECONDS      waits until exactly N run
 #   hack_wait_log TEXT SECONDS     waits until the log holds the line TEXT (grep -F)
+#   hack_desktop_on_root           the sample desktop as the root window's own picture (no
+#                                  framework, nothing over it); $WORK/desktop.png is the screen
 #   hack_wait_server WHAT          waits until the X server of $DISPLAY answers (WHAT names it in
 #                                  the failure)
 #   hack_expose_check DEVIATION    another window is shown over the middle of the screen and taken
@@ -141,4 +143,17 @@ hack_wait_server() {
         [ "$SECONDS" -lt "$deadline" ] || vorel_e2e_fail "no $1 on $DISPLAY"
         sleep 0.05
     done
+}
+
+hack_desktop_on_root() {
+    local size
+    size=$(xdpyinfo | awk '/dimensions:/ {print $2; exit}')
+    "$VOREL_TOOLS/vorel-sample-desktop" "${size%x*}" "${size#*x}" "$WORK/sample.png" ||
+        vorel_e2e_fail "no sample desktop"
+    # The tool sets the root's picture and ends with status 1 all the same: the screen is what
+    # counts.
+    "$VOREL_DISPLAY_TOOL" -window root "$WORK/sample.png" 2>/dev/null
+    vorel_screenshot "$WORK/desktop.png"
+    "$VOREL_TOOLS/vorel-pixel-check" "$WORK/sample.png" "$WORK/desktop.png" 0 >/dev/null ||
+        vorel_e2e_fail "the root does not show the sample desktop"
 }

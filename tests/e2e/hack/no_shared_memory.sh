@@ -10,11 +10,7 @@ hack_wait_server "X server"
 extensions=$(xdpyinfo -queryExtensions)
 ! grep -q MIT-SHM <<<"$extensions" || vorel_e2e_fail "the server has MIT-SHM all the same"
 unset XSCREENSAVER_WINDOW
-"$VOREL_TOOLS/vorel-sample-desktop" 1280 800 "$WORK/sample.png" || vorel_e2e_fail "no sample desktop"
-"$VOREL_DISPLAY_TOOL" -window root "$WORK/sample.png" 2>/dev/null
-vorel_screenshot "$WORK/desktop.png"
-"$VOREL_TOOLS/vorel-pixel-check" "$WORK/sample.png" "$WORK/desktop.png" 0 >/dev/null ||
-    vorel_e2e_fail "the root does not show the sample desktop"
+hack_desktop_on_root
 
 vorel_e2e_run hack "$HACK" -root -verbose -mode 3 -speed 10 -max-deviation 20 -interval 50
 deadline=$((SECONDS + 30))

@@ -9,13 +9,7 @@
 source "$(dirname "$0")/common.sh"
 vorel_xvfb_start "$1" 1280x800 || vorel_e2e_fail "no X server on :$1"
 unset XSCREENSAVER_WINDOW
-"$VOREL_TOOLS/vorel-sample-desktop" 1280 800 "$WORK/sample.png" || vorel_e2e_fail "no sample desktop"
-# The desktop is the root window's own background here, so that the root shows it (the tool sets
-# it and ends with status 1 all the same: the screen is what counts).
-"$VOREL_DISPLAY_TOOL" -window root "$WORK/sample.png" 2>/dev/null
-vorel_screenshot "$WORK/desktop.png"
-"$VOREL_TOOLS/vorel-pixel-check" "$WORK/sample.png" "$WORK/desktop.png" 0 >/dev/null ||
-    vorel_e2e_fail "the root does not show the sample desktop"
+hack_desktop_on_root
 settings=(-mode 2 -speed 10 -max-deviation 20 -interval 50)
 
 # hack_expect_signalled: the program ends on SIGTERM with 0 and says so (it runs with -verbose).
