@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "hack/hack_options.h"
 #include "x11/drawable_pixels.h"
 
 extern char** environ;
@@ -75,12 +76,6 @@ bool fromScreenshot(xcb_connection_t* c, const WindowPlace& place, const xcb_vis
     return x11::readPixels(c, pixmap, visual, place.depth, place.x, place.y, into);
 }
 
-std::string hex(std::uint32_t id) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%x", id);
-    return text;
-}
-
 // Runs the helper to put a grab of the desktop under the window onto a pixmap of ours, then reads
 // that. Its path and arguments are fixed; nothing passes through a shell.
 bool fromHelper(xcb_connection_t* c, const WindowPlace& place, const xcb_visualtype_t& visual,
@@ -97,8 +92,8 @@ bool fromHelper(xcb_connection_t* c, const WindowPlace& place, const xcb_visualt
     }
     std::vector<std::string> words = {helper.path, "--desktop", "--no-images", "--no-video"};
     if (!helper.display.empty()) words.insert(words.end(), {"--display", helper.display});
-    words.push_back(hex(place.window));
-    words.push_back(hex(pixmap));
+    words.push_back(windowIdText(place.window));
+    words.push_back(windowIdText(pixmap));
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 
 #include "settings/settings_file.h"
 
@@ -87,6 +88,12 @@ std::optional<std::uint32_t> parseWindowId(std::string_view text) {
     // A resource id has its top three bits clear; 0 is None.
     if (value == 0 || value > 0x1FFFFFFFu) return std::nullopt;
     return static_cast<std::uint32_t>(value);
+}
+
+std::string windowIdText(std::uint32_t id) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", id);
+    return text;
 }
 
 ParsedCommand parseHackCommand(const std::vector<std::string_view>& words) {

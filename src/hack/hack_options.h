@@ -40,6 +40,9 @@ ParsedCommand parseHackCommand(const std::vector<std::string_view>& words);
 // 29 bits an X resource id has.
 std::optional<std::uint32_t> parseWindowId(std::string_view text);
 
+// A window id as the messages and the image helper's command line write it: 0x and hexadecimal.
+std::string windowIdText(std::uint32_t id);
+
 // The options over the settings from the file: each given option replaces that setting.
 Settings applyOptions(Settings settings, const HackOptions& options);
 

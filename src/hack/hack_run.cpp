@@ -25,7 +25,8 @@ namespace vorel::hack {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Ticks and deadlines; the clock the lights reseed from is the run's own.
+using SteadyClock = std::chrono::steady_clock;
 
 volatile sig_atomic_t gStop = 0;
 // A byte on this pipe wakes the loop when a signal comes.
@@ -40,12 +41,6 @@ void onStopSignal(int signal) {
 }
 
 void say(const std::string& line) { std::fprintf(stderr, "%s: %s\n", kProgramName, line.c_str()); }
-
-std::string hex(std::uint32_t id) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%x", id);
-    return text;
-}
 
 // X protocol error codes that mean the window (or a drawable of ours on it) is gone.
 constexpr std::uint8_t kBadWindow = 3;
@@ -96,7 +91,7 @@ class Hack final {
     SystemClock clock_;
     ClockSeededRandom random_{clock_};
     std::unique_ptr<SaverRun> saver_;
-    Clock::time_point nextTick_;
+    SteadyClock::time_point nextTick_;
 };
 
 xcb_atom_t atom(xcb_connection_t* c, std::string_view name) {
@@ -155,12 +150,12 @@ std::optional<int> Hack::start() {
     if (xcb_generic_error_t* error = xcb_request_check(
             c_, xcb_change_window_attributes_checked(c_, window_, XCB_CW_EVENT_MASK, mask))) {
         std::free(error);
-        say("there is no window " + hex(window_));
+        say("there is no window " + windowIdText(window_));
         return kFailed;
     }
     const std::optional<WindowPlace> place = placeOf(c_, window_);
     if (!place) {
-        say("there is no window " + hex(window_));
+        say("there is no window " + windowIdText(window_));
         return kFailed;
     }
     // Its own window is photographed before it is shown, so the picture is what is under it.
@@ -174,7 +169,7 @@ std::optional<int> Hack::retake(const WindowPlace& place) {
     const xcb_setup_t* setup = xcb_get_setup(c_);
     visual_ = x11::findVisual(setup, place.visual);
     if (!x11::nativeFormat(setup, visual_, place.depth)) {
-        say("window " + hex(place.window) + " has depth " + std::to_string(place.depth) +
+        say("window " + windowIdText(place.window) + " has depth " + std::to_string(place.depth) +
             " without 8-bit red, green and blue: only 24-bit TrueColor windows can be drawn into");
         return kFailed;
     }
@@ -196,7 +191,7 @@ std::optional<int> Hack::retake(const WindowPlace& place) {
         takeDesktopPicture(c_, place, *visual_, surface_, framework ? &helper : nullptr);
     if (source == PictureSource::None) {
         if (!placeOf(c_, window_)) return windowGone();
-        say("cannot take a picture of the desktop under window " + hex(window_));
+        say("cannot take a picture of the desktop under window " + windowIdText(window_));
         return kFailed;
     }
     if (request_.verbose)
@@ -205,7 +200,7 @@ std::optional<int> Hack::retake(const WindowPlace& place) {
             (shared_ ? "from shared memory" : "with PutImage"));
     saver_ = std::make_unique<SaverRun>(request_.settings, surface_, random_, false);
     present({Rect{0, 0, place.width, place.height}});
-    nextTick_ = Clock::now() + std::chrono::milliseconds(saver_->refreshInterval());
+    nextTick_ = SteadyClock::now() + std::chrono::milliseconds(saver_->refreshInterval());
     return std::nullopt;
 }
 
@@ -225,24 +220,24 @@ void Hack::present(const std::vector<Rect>& changed) {
 }
 
 void Hack::tick() {
-    if (!saver_ || !saver_->ticks() || Clock::now() < nextTick_) return;
+    if (!saver_ || !saver_->ticks() || SteadyClock::now() < nextTick_) return;
     present(saver_->StepLights());
     const auto interval = std::chrono::milliseconds(saver_->refreshInterval());
     nextTick_ += interval;
     // A machine that fell behind goes on from now instead of catching up in a burst.
-    if (nextTick_ < Clock::now()) nextTick_ = Clock::now() + interval;
+    if (nextTick_ < SteadyClock::now()) nextTick_ = SteadyClock::now() + interval;
 }
 
 int Hack::windowGone() {
-    const auto deadline = Clock::now() + kSignalAfterWindowGone;
-    for (auto now = Clock::now(); !gStop && now < deadline; now = Clock::now()) {
+    const auto deadline = SteadyClock::now() + kSignalAfterWindowGone;
+    for (auto now = SteadyClock::now(); !gStop && now < deadline; now = SteadyClock::now()) {
         pollfd wake{gWakeRead, POLLIN, 0};
         poll(
             &wake, 1,
             static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count()));
     }
     if (gStop) return kEnded;
-    say("window " + hex(window_) + " went away");
+    say("window " + windowIdText(window_) + " went away");
     return kFailed;
 }
 
@@ -316,7 +311,7 @@ int Hack::loop() {
         int timeout = -1;
         if (saver_ && saver_->ticks()) {
             const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(nextTick_ - Clock::now());
+                std::chrono::ceil<std::chrono::milliseconds>(nextTick_ - SteadyClock::now());
             timeout = static_cast<int>(std::max<long long>(0, left.count()));
         }
         pollfd fds[] = {{xfd, POLLIN, 0}, {gWakeRead, POLLIN, 0}};

@@ -115,6 +115,15 @@ TEST(HackOptions, RefusesWhatTheSettingsFileCannotHoldAndWhatItDoesNotKnowInOneL
     }
 }
 
+TEST(HackOptions, AWindowIdIsWrittenAsItIsReadBack) {
+    for (std::uint32_t id : {1u, 0x600008u, 0x1FFFFFFFu}) {
+        const std::string text = windowIdText(id);
+        EXPECT_EQ(text.rfind("0x", 0), 0u) << text;
+        EXPECT_EQ(parseWindowId(text), id) << text;
+    }
+    EXPECT_EQ(windowIdText(0x2a00007u), "0x2a00007");
+}
+
 TEST(HackOptions, HelpWinsWhereverItStands) {
     for (const auto& line : {std::vector<const char*>{"--help"}, {"-h"}, {"-mode", "2", "-help"}}) {
         SCOPED_TRACE(shown(line));
