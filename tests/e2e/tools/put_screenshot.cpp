@@ -1,10 +1,9 @@
 // vorel-put-screenshot: plays the framework that saved a screenshot on its window: puts a pixmap
 // of the given size and depth, filled with one colour (and a rectangle of it with another), on the
 // window's _SCREENSAVER_SCREENSHOT property, prints "put", and keeps the pixmap alive until it is
-// killed.
+// killed or its server ends.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,5 +44,7 @@ int main(int argc, char** argv) {
     XSync(display, False);
     std::printf("put\n");
     std::fflush(stdout);
-    for (;;) pause();
+    // Until it is killed, or its server goes away: Xlib ends the program when the connection is
+    // lost, so a test that failed before killing it leaves nothing behind.
+    for (XEvent event;;) XNextEvent(display, &event);
 }
