@@ -14,6 +14,7 @@ VOREL_RUN_PACKAGES=(xvfb xdotool imagemagick x11-utils)
 VOREL_TEST_PACKAGES=(libpam-wrapper libglib2.0-bin gsettings-desktop-schemas dconf-cli
   dconf-gsettings-backend x11-xserver-utils x11-xkb-utils xautolock lintian man-db
   desktop-file-utils libxtst-dev
+  xscreensaver xscreensaver-data libxml2-utils
   googletest
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine
   xserver-xephyr  # two monitors for the Windows build: Wine reads Xephyr's Xinerama heads

@@ -18,10 +18,7 @@ namespace {
 
 // $XDG_CONFIG_HOME/vorel-screensaver, or ~/.config/vorel-screensaver.
 std::filesystem::path configFolder() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "vorel-screensaver";
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : ".") / ".config" / "vorel-screensaver";
+    return vorel::xdgSettingsFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
 // Every run of this program needs a screen. Without one Qt would abort; this says why and ends

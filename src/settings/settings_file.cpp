@@ -33,6 +33,24 @@ void appendNumber(std::string& out, long n) {
     out += " \r\n";
 }
 
+// A decimal number, optionally signed and with a fraction, times scale (a power of ten, so the
+// digits only move): the nearest double, then rounded half to even into 16 bits, the conversion a
+// 16-bit read performs.
+std::optional<std::int16_t> scaledInt16(std::string_view field, double scale) {
+    bool negative = false;
+    if (!field.empty() && (field.front() == '+' || field.front() == '-')) {
+        negative = field.front() == '-';
+        field.remove_prefix(1);
+    }
+    const std::optional<double> value = unsignedDecimalValue(field);
+    if (!value) return std::nullopt;
+    const double rounded = roundHalfEven((negative ? -*value : *value) * scale);
+    if (!(rounded >= std::numeric_limits<std::int16_t>::min() &&
+          rounded <= std::numeric_limits<std::int16_t>::max()))
+        return std::nullopt;
+    return static_cast<std::int16_t>(rounded);
+}
+
 // Fields are separated by blanks, commas and line ends; one comma may follow a field's blanks.
 class FieldReader {
   public:
@@ -47,28 +65,11 @@ class FieldReader {
         const std::string_view field = text_.substr(start, pos_ - start);
         while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
         if (pos_ < text_.size() && text_[pos_] == ',') ++pos_;
-        return toInt16(field);
+        return fileNumber(field);
     }
 
   private:
     static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-    // A decimal number, optionally signed and with a fraction: the nearest double, then rounded
-    // half to even into 16 bits, the conversion a 16-bit read performs.
-    static std::optional<std::int16_t> toInt16(std::string_view field) {
-        bool negative = false;
-        if (!field.empty() && (field.front() == '+' || field.front() == '-')) {
-            negative = field.front() == '-';
-            field.remove_prefix(1);
-        }
-        const std::optional<double> value = unsignedDecimalValue(field);
-        if (!value) return std::nullopt;
-        const double rounded = roundHalfEven(negative ? -*value : *value);
-        if (!(rounded >= std::numeric_limits<std::int16_t>::min() &&
-              rounded <= std::numeric_limits<std::int16_t>::max()))
-            return std::nullopt;
-        return static_cast<std::int16_t>(rounded);
-    }
 
     std::string_view text_;
     std::size_t pos_ = 0;
@@ -79,6 +80,21 @@ std::filesystem::path settingsPath(const std::filesystem::path& folder) {
 }
 
 }  // namespace
+
+std::optional<std::int16_t> fileNumber(std::string_view text) { return scaledInt16(text, 1.0); }
+
+std::optional<float> filePercent(std::string_view text) {
+    const std::optional<std::int16_t> hundredths = scaledInt16(text, 100.0);
+    if (!hundredths) return std::nullopt;
+    // The division a load makes of the stored number.
+    return static_cast<float>(*hundredths / 100.0);
+}
+
+std::filesystem::path xdgSettingsFolder(const char* xdgConfigHome, const char* home) {
+    if (xdgConfigHome && *xdgConfigHome == '/')
+        return std::filesystem::path(xdgConfigHome) / "vorel-screensaver";
+    return std::filesystem::path(home && *home ? home : ".") / ".config" / "vorel-screensaver";
+}
 
 std::string formatSettingsFile(const Settings& settings) {
     std::string out;

@@ -19,7 +19,8 @@ control=$(mktemp -d)
 trap 'rm -rf "$root" "$control"' EXIT
 dpkg-deb -x "$deb" "$root"
 dpkg-deb -e "$deb" "$control"
-for path in usr/bin/vorel-screensaver usr/libexec/vorel-screensaver/vorel-screensaver-ui; do
+for path in usr/bin/vorel-screensaver usr/libexec/vorel-screensaver/vorel-screensaver-ui \
+    usr/libexec/xscreensaver/vorel-screensaver-hack; do
     [ -x "$root/$path" ] || vorel_e2e_fail "no program /$path"
 done
 # The program that holds the typed password can be run but not read by its users, so the kernel
@@ -28,6 +29,12 @@ listing=$(dpkg-deb -c "$deb")
 grep -Eq '^-rwx--x--x root/root .* \./usr/libexec/vorel-screensaver/vorel-screensaver-ui$' <<<"$listing" ||
     vorel_e2e_fail "the picture program is not root's with mode 0711: $(grep vorel-screensaver-ui <<<"$listing")"
 [ -f "$root/usr/share/lintian/overrides/vorel-screensaver" ] || vorel_e2e_fail "no lintian override"
+# The display program where XScreenSaver finds it, its option file where xscreensaver-settings
+# reads it, and that file the same as the one the option file's test checks.
+cmp -s "$root/usr/share/xscreensaver/config/vorel-screensaver-hack.xml" "$VOREL_HACK_XML" ||
+    vorel_e2e_fail "no option file /usr/share/xscreensaver/config/vorel-screensaver-hack.xml as in the source"
+grep -Eq '^-rwxr-xr-x root/root .* \./usr/libexec/xscreensaver/vorel-screensaver-hack$' <<<"$listing" ||
+    vorel_e2e_fail "the display program is not root's with mode 0755"
 for path in etc/pam.d/vorel-screensaver usr/share/man/man1/vorel-screensaver.1.gz \
     usr/share/doc/vorel-screensaver/copyright usr/share/doc/vorel-screensaver/changelog.gz; do
     [ -f "$root/$path" ] || vorel_e2e_fail "no file /$path"
@@ -75,6 +82,8 @@ warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' man --warnings -l "$root/usr/share/man/m
 # Justified text may stretch the blanks between two words: one blank is one blank here.
 page=$(LC_ALL=C.UTF-8 man -l "$root/usr/share/man/man1/vorel-screensaver.1.gz" 2>/dev/null | tr -s ' ')
 grep -q "xautolock" <<<"$page" || vorel_e2e_fail "the manual page does not say how to start it when idle"
+grep -qF '"Vorel Screensaver" vorel-screensaver-hack --root' <<<"$page" ||
+    vorel_e2e_fail "the manual page does not give the line for XScreenSaver's programs list"
 grep -q "common-password" <<<"$page" || vorel_e2e_fail "the manual page omits that the PAM service includes common-password"
 for section in "REPORTING BUGS" COPYRIGHT; do
     grep -qx "$section" <<<"$page" || vorel_e2e_fail "the manual page has no $section section"

@@ -15,13 +15,15 @@ trap 'rm -rf "$dest" "$manifest"' EXIT
 DESTDIR=$dest cmake --install "$build" --component Unspecified --prefix /usr/local >"$dest.log" 2>&1 ||
     { cat "$dest.log"; rm -f "$dest.log"; vorel_e2e_fail "cmake --install failed"; }
 rm -f "$dest.log"
-for path in usr/local/bin/vorel-screensaver usr/local/libexec/vorel-screensaver/vorel-screensaver-ui; do
+for path in usr/local/bin/vorel-screensaver usr/local/libexec/vorel-screensaver/vorel-screensaver-ui \
+    usr/local/libexec/xscreensaver/vorel-screensaver-hack; do
     [ -x "$dest/$path" ] || vorel_e2e_fail "no program /$path"
 done
 for path in etc/pam.d/vorel-screensaver usr/local/share/applications/vorel-screensaver.desktop \
     usr/local/share/icons/hicolor/scalable/apps/vorel-screensaver.svg \
     usr/local/share/icons/hicolor/48x48/apps/vorel-screensaver.png \
-    usr/local/share/man/man1/vorel-screensaver.1.gz usr/local/share/doc/vorel-screensaver/copyright; do
+    usr/local/share/man/man1/vorel-screensaver.1.gz usr/local/share/doc/vorel-screensaver/copyright \
+    usr/local/share/xscreensaver/config/vorel-screensaver-hack.xml; do
     [ -f "$dest/$path" ] || vorel_e2e_fail "no file /$path"
 done
 [ -s "$manifest" ] || vorel_e2e_fail "cmake --install wrote no list of what it installed"

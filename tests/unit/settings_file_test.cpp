@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -199,6 +200,55 @@ TEST_F(SettingsFolder, AFailedSaveIsReportedOnceAndKeepsTheOldFile) {
         << sink.details[1];
     EXPECT_TRUE(fs::is_directory(blocked / kSettingsFileName / "inner"));
     EXPECT_FALSE(fs::exists(blocked / (std::string(kSettingsFileName) + ".new")));
+}
+
+TEST(SettingsFile, OneNumberReadsAsALineOfTheFileReadsIt) {
+    const struct {
+        const char* text;
+        std::optional<std::int16_t> number;
+    } cases[] = {
+        {"0", 0},       {"-32768", -32768}, {"+32767", 32767},  {"2.5", 2},
+        {"3.5", 4},     {".5", 0},          {"32767.4", 32767}, {"32767.5", std::nullopt},
+        {"-32769", {}}, {"", {}},           {"1e3", {}},        {" 1", {}},
+        {"0x10", {}},   {"--1", {}},        {"nan", {}},        {"1,5", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fileNumber(c.text), c.number) << "'" << c.text << "'";
+        // The file's reader takes a number it gives as its mode line, as the same number.
+        if (c.number) {
+            const auto file =
+                parseSettingsFile(std::string(c.text) + "\r\n100\r\n2000\r\n1000\r\n");
+            ASSERT_TRUE(file) << c.text;
+            EXPECT_EQ(file->mode, *c.number) << c.text;
+        }
+    }
+}
+
+TEST(SettingsFile, APercentageIsKeptInTheFilesHundredths) {
+    const struct {
+        const char* text;
+        std::optional<float> percent;
+    } cases[] = {
+        {"20", 20.0f},         {"1.5", 1.5f},       {"0.125", 0.12f}, {"0.135", 0.14f},
+        {"-327.68", -327.68f}, {"327.67", 327.67f}, {"327.675", {}},  {"-327.69", {}},
+        {"400", {}},           {"x", {}},           {"", {}},         {"5%", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(filePercent(c.text), c.percent) << "'" << c.text << "'";
+        if (!c.percent) continue;
+        // Written to a file and read back, it stays what it is.
+        const Settings written{6, *c.percent, 20.0f, 1000};
+        EXPECT_EQ(parseSettingsFile(formatSettingsFile(written)), written) << c.text;
+    }
+}
+
+TEST(SettingsFile, TheLinuxFolderFollowsXdgConfigHomeWhenItIsAnAbsolutePath) {
+    EXPECT_EQ(xdgSettingsFolder("/x/cfg", "/home/u"), fs::path("/x/cfg/vorel-screensaver"));
+    EXPECT_EQ(xdgSettingsFolder("relative", "/home/u"),
+              fs::path("/home/u/.config/vorel-screensaver"));
+    EXPECT_EQ(xdgSettingsFolder("", "/home/u"), fs::path("/home/u/.config/vorel-screensaver"));
+    EXPECT_EQ(xdgSettingsFolder(nullptr, "/home/u"), fs::path("/home/u/.config/vorel-screensaver"));
+    EXPECT_EQ(xdgSettingsFolder(nullptr, nullptr), fs::path("./.config/vorel-screensaver"));
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+# End-to-end tests of the display program for XScreenSaver: each script starts and stops its own
+# Xvfb on its own display (:180 to :189 belong to these tests), so they may run in parallel; the
+# two-monitor case nests a second server in its first.
+if(NOT TARGET vorel-screensaver-hack)
+  return()
+endif()
+set(VOREL_HACK_ENV VOREL_HACK=$<TARGET_FILE:vorel-screensaver-hack>
+  VOREL_HACK_XML=${PROJECT_SOURCE_DIR}/packaging/xscreensaver/vorel-screensaver-hack.xml)
+foreach(case
+    "framework_whole_screen 180"
+    "framework_disc_modes 181"
+    "framework_resize 182"
+    "window_id_and_root 183"
+    "bad_input 184"
+    "option_file 185"
+    "no_shared_memory 186"
+    "screenshot_property 189"
+    )
+  string(REPLACE " " ";" case "${case}")
+  list(GET case 0 name)
+  list(GET case 1 display)
+  vorel_e2e_test(hack ${name} ${display} ${name}.sh TIMEOUT 180 SKIP_RETURN_CODE 77
+    ENVIRONMENT ${VOREL_HACK_ENV})
+endforeach()
+vorel_e2e_test(hack framework_two_monitors 187 framework_two_monitors.sh ARGS 188 TIMEOUT 180
+  SKIP_RETURN_CODE 77 RESOURCE_LOCK xdisplay188 ENVIRONMENT ${VOREL_HACK_ENV})
