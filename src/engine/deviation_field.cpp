@@ -33,7 +33,7 @@ std::size_t DeviationField::walk(Number* number, std::size_t i, std::size_t to, 
     [[maybe_unused]] const float* values = values_.data();
     bool moved = result.moved;
     bool mixed = result.mixed;
-    for (; i < to; ++i) {
+    while (i < to) {
         const Number was = number[i];
         std::uint16_t now = table[was];
         if (now >= kLimit) [[unlikely]] {
@@ -46,9 +46,17 @@ std::size_t DeviationField::walk(Number* number, std::size_t i, std::size_t to, 
         }
         moved |= now != was;
         mixed |= now != first;
-        number[i] = static_cast<Number>(now);
+        // Neighbours mostly share a deviation (a disc's inside, its untouched surroundings): the
+        // run of pixels holding this number takes the same step at once.
+        std::size_t end = i + 1;
+        while (end < to && number[end] == was) ++end;
+        for (std::size_t k = i; k < end; ++k) number[k] = static_cast<Number>(now);
         // A byte a pixel has its colours from the numbers; the values are for wider fields.
-        if constexpr (sizeof(Number) > 1) out[i - from] = values[now];
+        if constexpr (sizeof(Number) > 1) {
+            const float value = values[now];
+            for (std::size_t k = i; k < end; ++k) out[k - from] = value;
+        }
+        i = end;
     }
     result.moved = moved;
     result.mixed = mixed;
