@@ -209,20 +209,19 @@ int runPictureProcess(const contract::Launch& launch, const Settings& settings) 
     // Set once the pane's window is known to match the memory; until then it draws nothing.
     xcb_window_t paneWindow = 0;
     std::uint8_t depth = 0;
+    auto draw = [&shared, &paneWindow, &depth](const std::vector<Rect>& changed) {
+        if (paneWindow) shared.present(paneWindow, depth, changed);
+    };
     if (shared.pixels() &&
         screen.workImage().constBits() == reinterpret_cast<const uchar*>(shared.pixels())) {
-        pane = std::make_unique<ScreenPane>(
-            screen, screen.workImage().devicePixelRatio(),
-            [&shared, &paneWindow, &depth](const std::vector<Rect>& changed) {
-                if (paneWindow) shared.present(paneWindow, depth, changed);
-            });
+        pane = std::make_unique<ScreenPane>(screen, screen.workImage().devicePixelRatio(), draw);
         const auto window = static_cast<xcb_window_t>(pane->winId());
         depth = depthOf(connection, window);
         if (depth == 24 || depth == 32) {
             paneWindow = window;
             screen.setPane(pane.get());
-            screen.setPresenter([&shared, &paneWindow, &depth](const std::vector<Rect>& changed) {
-                shared.present(paneWindow, depth, changed);
+            screen.setPresenter([draw](const std::vector<Rect>& changed) {
+                draw(changed);
                 return true;
             });
             pane->update();
