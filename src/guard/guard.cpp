@@ -101,10 +101,13 @@ class Guard final {
 };
 
 bool Guard::setUpSignals() {
-    // Ignored while the run lasts: a stray terminal hang-up, Ctrl+C or timer signal must not
-    // take the lock away. SIGTERM is the session's request to end (at logout) and is honoured.
+    // Ignored while the run lasts: a stray hang-up, Ctrl+C or timer signal must not take the lock
+    // away, nor job control stop it (under "stty tostop" its first complaint would, and nobody at
+    // the locked screen could continue it). SIGTERM, the session's end at logout, is honoured.
     if (protected_) {
-        for (int s : {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) signal(s, SIG_IGN);
+        for (int s :
+             {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTSTP, SIGTTIN, SIGTTOU})
+            signal(s, SIG_IGN);
     }
     // A write to a picture process that has just died is answered by replacing it, not by dying.
     signal(SIGPIPE, SIG_IGN);

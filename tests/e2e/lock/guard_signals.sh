@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Signals a session, a terminal or a stray script may send do not end a lock; SIGTERM ends it
-# cleanly, with the input given back.
+# Signals a session, a terminal or a stray script may send do not end a lock, and a terminal's
+# job control does not stop it (the right password still ends it); SIGTERM ends it cleanly, with
+# the input given back.
 source "$(dirname "$0")/common.sh"
 start_locked
-for sig in HUP INT QUIT PIPE USR1 USR2 ALRM; do
+for sig in HUP INT QUIT PIPE USR1 USR2 ALRM TSTP TTIN TTOU; do
     kill -s "$sig" "$PROGRAM_PID"
     expect_held "SIG$sig to the guard"
 done
