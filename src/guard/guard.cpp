@@ -15,6 +15,8 @@
 #include "guard/pacing.h"
 #include "guard/photograph.h"
 #include "guard/ui_child.h"
+#include "guard/wayland_session.h"
+#include "startup/display_session.h"
 
 namespace vorel::guard {
 
@@ -123,6 +125,13 @@ bool Guard::setUpSignals() {
 int Guard::run() {
     // The lock's own process may not be read or attached to by other processes of the user.
     prctl(PR_SET_DUMPABLE, 0);
+
+    // Inside a Wayland session the covers would show black and the grabs hold nothing: a lock
+    // that says it is locked while it holds nothing is worse than none, so nothing starts.
+    if (const std::string refusal = waylandRefusalHere(); !refusal.empty()) {
+        complain(refusal);
+        return kExitWaylandSession;
+    }
 
     // The photograph is taken inside the server before anything of ours is on the screen.
     const Covers::Opened opened = covers_.open();

@@ -21,7 +21,8 @@ struct GuardOptions {
 };
 
 // Exit status: 0 ended by the user, 1 an error (no display, say), 3 protected but the input
-// could not be held, 4 another saver already runs on this display, 143 ended by SIGTERM.
+// could not be held, 4 another saver already runs on this display, 5 the X server is XWayland
+// (nothing started), 143 ended by SIGTERM.
 int runGuard(const GuardOptions& options);
 
 }  // namespace vorel::guard

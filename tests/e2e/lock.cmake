@@ -13,6 +13,8 @@ if(VOREL_LOCK_TESTS AND TARGET vorel-screensaver)
   # Keys typed as people type them: layouts, dead keys, Compose; and what --which-run tells.
   list(APPEND lock_cases two_layouts 130 layout_changed_while_locked 131 dead_keys 132
     compose_key 133 which_run 134)
+  # Never a false lock: inside a Wayland session the X11 saver refuses.
+  list(APPEND lock_cases wayland_session 135)
   # Attacks on the picture process: read at its start, killed to skip the fail delay, flooding
   # its pipe, dying right after it is ready.
   list(APPEND lock_cases picture_unreadable 140 fail_delay_kept 141 flooding_picture 142
