@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <fstream>
 #include <string>
 
@@ -67,17 +66,13 @@ bool grabDesktopImagesIn(std::string_view settingsText) {
 
 bool grabDesktopImages(const std::optional<std::filesystem::path>& home) {
     if (!home) return true;
-    const std::filesystem::path file = *home / ".xscreensaver";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        return !std::filesystem::exists(file, ec) &&
-               !(ec && ec != std::errc::no_such_file_or_directory);
-    }
+    // A file that cannot be read is, to the framework's helper, no file: its defaults hold.
+    std::ifstream in(*home / ".xscreensaver", std::ios::binary);
+    if (!in) return true;
     // The framework's own file is a few kilobytes; the programs list makes it longer at most.
     std::string text(1 << 20, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) return false;
+    if (in.bad()) return true;
     text.resize(static_cast<std::size_t>(in.gcount()));
     return grabDesktopImagesIn(text);
 }

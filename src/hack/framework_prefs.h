@@ -16,8 +16,8 @@ std::optional<bool> frameworkBoolean(std::string_view value);
 // a spoiled boolean resource (and as keeps the desktop private when in doubt).
 bool grabDesktopImagesIn(std::string_view settingsText);
 
-// The same from the file in the home folder; an absent file leaves the default (on), a file that
-// is there but cannot be read counts as off.
+// The same from the file in the home folder. A file that is absent or cannot be read leaves the
+// default (on), as it does for the framework's image helper, whose choice this must match.
 bool grabDesktopImages(const std::optional<std::filesystem::path>& home);
 
 }  // namespace vorel::hack

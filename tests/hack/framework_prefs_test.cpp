@@ -57,10 +57,10 @@ TEST(FrameworkPrefs, TheFileInTheHomeFolderOrTheDefaultWhenThereIsNone) {
     EXPECT_TRUE(grabDesktopImages(std::nullopt));
     std::ofstream(home / ".xscreensaver") << "mode: one\ngrabDesktopImages: False\n";
     EXPECT_FALSE(grabDesktopImages(home));
-    // A file that is there but cannot be read keeps the desktop private.
+    // A file that cannot be read is none to the framework's helper either.
     fs::remove(home / ".xscreensaver");
     fs::create_directory(home / ".xscreensaver");
-    EXPECT_FALSE(grabDesktopImages(home));
+    EXPECT_TRUE(grabDesktopImages(home));
     fs::remove_all(home);
 }
 
