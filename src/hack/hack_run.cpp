@@ -302,9 +302,10 @@ std::optional<int> Hack::handle(xcb_generic_event_t* event) {
 }
 
 int Hack::run() {
-    if (const auto ended = start()) return *ended;
-    const int status = loop();
-    if (request_.verbose && gStop) say(std::string("ended by SIG") + sigabbrev_np(gStop));
+    const std::optional<int> early = start();
+    const int status = early ? *early : loop();
+    if (request_.verbose && gStop && status == kEnded)
+        say(std::string("ended by SIG") + sigabbrev_np(gStop));
     return status;
 }
 

@@ -5,7 +5,9 @@
 # a picture from the user's image folder with it. The same holds for -root without the
 # framework when the user's ~/.xscreensaver says so.
 source "$(dirname "$0")/common.sh"
-vorel_e2e_setup_screen "$1" 1280x800
+vorel_xvfb_start "$1" 1280x800 || vorel_e2e_fail "no X server on :$1"
+# On the root itself, so that -root alone draws where it shows.
+hack_desktop_on_root
 [ -x /usr/libexec/xscreensaver/xscreensaver-getimage ] || {
     echo "SKIP: the framework's image helper is not installed"
     exit 77
