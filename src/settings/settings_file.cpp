@@ -176,6 +176,15 @@ std::filesystem::path writeTarget(const std::filesystem::path& file, std::string
         std::error_code ec;
         const std::filesystem::file_status status = std::filesystem::symlink_status(at, ec);
         if (!std::filesystem::is_symlink(status)) return at;
+#ifndef _WIN32
+        // Only a link the user made is followed: one that another user could put in a shared
+        // folder must not lead the write to a file of the user's choosing for them.
+        struct stat link {};
+        if (lstat(at.c_str(), &link) == 0 && link.st_uid != geteuid()) {
+            reason = "the link " + at.string() + " belongs to another user";
+            return {};
+        }
+#endif
         const std::filesystem::path next = std::filesystem::read_symlink(at, ec);
         if (ec) {
             reason = "cannot read the link " + at.string() + ": " + ec.message();

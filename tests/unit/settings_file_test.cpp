@@ -319,6 +319,21 @@ TEST_F(SettingsWrite, ALinkThatCannotBeWrittenThroughIsKeptAndTheReasonNamesWher
     }
 }
 
+TEST_F(SettingsWrite, ALinkOfAnotherUserIsNotFollowed) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+    std::ofstream(folder_ / "victim") << "keep me";
+    fs::create_symlink(folder_ / "victim", file());
+    ASSERT_EQ(lchown(file().c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(SaveSettings(folder_, Settings{}, sink));
+    ASSERT_EQ(sink.details.size(), 1u);
+    EXPECT_NE(sink.details[0].find("belongs to another user"), std::string::npos)
+        << sink.details[0];
+    std::ifstream victim(folder_ / "victim");
+    std::string kept;
+    std::getline(victim, kept);
+    EXPECT_EQ(kept, "keep me");
+}
+
 TEST_F(SettingsWrite, AFileThatIsThereButCannotBeReadIsUnreadableNotMissing) {
     // A loop of links cannot be opened by anybody, root included.
     fs::create_symlink(folder_ / "b", folder_ / "a");
