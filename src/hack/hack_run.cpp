@@ -343,12 +343,12 @@ int Hack::loop() {
         pollfd fds[] = {{xfd, POLLIN, 0}, {gWakeRead, POLLIN, 0}};
         poll(fds, 2, pollTimeout());
         if (gStop) break;
-        // Sizes that came with this wake are read first, so the settle time starts at the last.
-        if (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+        // Sizes that came with this wake are read first, so the settle time starts at the last;
+        // the tick still comes after them, however many events there are.
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
             const std::optional<int> ended = handle(event);
             std::free(event);
             if (ended) return *ended;
-            continue;
         }
         if (const auto ended = settleResize()) return *ended;
         tick();
