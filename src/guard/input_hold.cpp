@@ -134,7 +134,7 @@ std::optional<InputEvent> InputHold::pointerPosition() {
     Reply<xcb_query_pointer_reply_t> reply(
         xcb_query_pointer_reply(c(), xcb_query_pointer(c(), root_), nullptr));
     if (!reply || !reply->same_screen) return std::nullopt;
-    return InputEvent{InputEvent::Kind::Move, reply->root_x, reply->root_y};
+    return InputEvent{InputEvent::Kind::Move, 0, 0, reply->root_x, reply->root_y};
 }
 
 void InputHold::regrab() {
@@ -162,13 +162,13 @@ std::vector<InputEvent> InputHold::dispatch() {
         switch (event->response_type) {
             case XCB_KEY_PRESS: {
                 auto* e = reinterpret_cast<xcb_key_press_event_t*>(event);
-                input.push_back({InputEvent::Kind::Key, e->detail, e->state});
+                input.push_back({InputEvent::Kind::Key, e->detail, e->state, 0, 0});
                 break;
             }
             case XCB_MOTION_NOTIFY: {
                 auto* e = reinterpret_cast<xcb_motion_notify_event_t*>(event);
                 if (e->root == root_)
-                    input.push_back({InputEvent::Kind::Move, e->root_x, e->root_y});
+                    input.push_back({InputEvent::Kind::Move, 0, 0, e->root_x, e->root_y});
                 break;
             }
             case XCB_FOCUS_OUT: {

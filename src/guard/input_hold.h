@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +17,12 @@ namespace vorel::guard {
 struct InputEvent {
     enum class Kind { Key, Move };
     Kind kind = Kind::Key;
-    int a = 0;  // Key: keycode; Move: x on the default root
-    int b = 0;  // Key: modifier state and layout group, as XKB puts them in a key event; Move: y
+    // Key: the keycode, and the modifier state and layout group as XKB puts them in a key event.
+    std::uint32_t keycode = 0;
+    std::uint32_t keyState = 0;
+    // Move: where the pointer is on the default root.
+    int x = 0;
+    int y = 0;
 };
 
 class InputHold final {
