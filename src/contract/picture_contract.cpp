@@ -32,13 +32,24 @@ constexpr Name kNames[] = {
 // The numbers a message carries on its line, in order.
 void numbersOf(const Message& m, std::int64_t (&n)[2]) {
     switch (m.kind) {
-        case Message::Kind::Key: n[0] = m.keycode, n[1] = m.keyState; return;
-        case Message::Kind::Open: n[0] = m.milliseconds, n[1] = m.detail; return;
-        case Message::Kind::Refused: n[0] = m.milliseconds; return;
-        case Message::Kind::Closed: n[0] = m.detail; return;
+        case Message::Kind::Key:
+            n[0] = m.keycode, n[1] = m.keyState;
+            return;
+        case Message::Kind::Open:
+            n[0] = m.milliseconds, n[1] = m.detail;
+            return;
+        case Message::Kind::Refused:
+            n[0] = m.milliseconds;
+            return;
+        case Message::Kind::Closed:
+            n[0] = m.detail;
+            return;
         case Message::Kind::Ping:
-        case Message::Kind::Pong: n[0] = m.sequence; return;
-        default: return;
+        case Message::Kind::Pong:
+            n[0] = m.sequence;
+            return;
+        default:
+            return;
     }
 }
 
@@ -53,11 +64,18 @@ bool setNumbers(Message& m, const std::int64_t (&n)[2]) {
             m.milliseconds = n[0];
             m.detail = static_cast<int>(n[1]);
             return n[1] <= 1;
-        case Message::Kind::Refused: m.milliseconds = n[0]; return true;
-        case Message::Kind::Closed: m.detail = static_cast<int>(n[0]); return true;
+        case Message::Kind::Refused:
+            m.milliseconds = n[0];
+            return true;
+        case Message::Kind::Closed:
+            m.detail = static_cast<int>(n[0]);
+            return true;
         case Message::Kind::Ping:
-        case Message::Kind::Pong: m.sequence = n[0]; return true;
-        default: return true;
+        case Message::Kind::Pong:
+            m.sequence = n[0];
+            return true;
+        default:
+            return true;
     }
 }
 

@@ -26,8 +26,9 @@
 // truncated write can only ever be an unknown line, and an unknown line is dropped. The guard's
 // lock session (saver/lock_session.h) decides; the picture process draws, runs PAM and reports.
 //   guard to picture
-//     key CODE STATE    a key for the open prompt: X keycode and the modifier and layout-group state
-//     open MS NOTICE    open the prompt; start no check before MS milliseconds (PAM's fail delay
+//     key CODE STATE    a key for the open prompt: X keycode and the modifier and layout-group
+//     state open MS NOTICE    open the prompt; start no check before MS milliseconds (PAM's fail
+//     delay
 //                       kept by the guard); NOTICE 1: say the last check was lost, 0: nothing
 //     close             close the prompt (left alone too long), dropping its conversation
 //     slow              say on the prompt that the check is still running and Esc gives it up
@@ -61,8 +62,20 @@ inline constexpr std::int64_t kMaxTryDelayMs = 60000;
 
 struct Message {
     enum class Kind {
-        Key, Open, Close, Slow, Ping,                                              // to picture
-        Ready, Opened, Closed, Checking, Asking, Refused, Expired, Accepted, Pong  // to guard
+        Key,
+        Open,
+        Close,
+        Slow,
+        Ping,  // to picture
+        Ready,
+        Opened,
+        Closed,
+        Checking,
+        Asking,
+        Refused,
+        Expired,
+        Accepted,
+        Pong  // to guard
     };
     Kind kind = Kind::Ready;
     // Key.

@@ -164,8 +164,7 @@ int Guard::run() {
     act(session_->start(start));
     // Where the pointer is when the picture appears is the reference the moves count from, as
     // when a window opens under the pointer; no move event says so by itself.
-    if (const auto at = hold_.pointerPosition())
-        act(session_->pointerMoved(start, at->x, at->y));
+    if (const auto at = hold_.pointerPosition()) act(session_->pointerMoved(start, at->x, at->y));
     nextRegrab_ = start + regrabDelay();
     nextCheck_ = start + kSafetyNetEvery;
     return finish(loop());
@@ -178,8 +177,8 @@ int Guard::loop() {
                          {hold_.fd(), POLLIN, 0},
                          {child_.reportFd(), POLLIN, 0}};
         const auto now = Clock::now();
-        const auto next = std::min({nextRegrab_, nextCheck_,
-                                    session_->nextDeadline().value_or(now + kSafetyNetEvery)});
+        const auto next = std::min(
+            {nextRegrab_, nextCheck_, session_->nextDeadline().value_or(now + kSafetyNetEvery)});
         const auto wait = std::chrono::ceil<milliseconds>(next - now).count();
         const int ready = poll(fds, 4, static_cast<int>(std::clamp<long long>(wait, 0, 1000)));
         if (ready < 0 && errno != EINTR) {

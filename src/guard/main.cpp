@@ -81,8 +81,8 @@ class GuardStartup final : public vorel::StartupHost {
         };
         options.pictureProgram = pictureProgram();
         // Tests shorten the time a prompt left alone stays.
-        options.timing.promptIdle = vorel::contract::shortenedWait(
-            "VOREL_LOCK_PROMPT_TIMEOUT_MS", options.timing.promptIdle);
+        options.timing.promptIdle = vorel::contract::shortenedWait("VOREL_LOCK_PROMPT_TIMEOUT_MS",
+                                                                   options.timing.promptIdle);
         return vorel::guard::runGuard(options);
     }
     int runSettings() override {

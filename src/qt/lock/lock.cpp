@@ -20,7 +20,8 @@ void PamPasswordLock::askPassword(std::function<void(bool accepted)> answered) {
         return;
     }
     emit promptChanged(true);
-    prompt_ = new PasswordPrompt(saver_, auth::kPamService, auth::currentUserName(), nextTryAllowed_);
+    prompt_ =
+        new PasswordPrompt(saver_, auth::kPamService, auth::currentUserName(), nextTryAllowed_);
     connect(prompt_, &PasswordPrompt::checkingChanged, this, &PamPasswordLock::checkingChanged);
     connect(prompt_, &PasswordPrompt::refused, this, &PamPasswordLock::refused);
     connect(prompt_, &PasswordPrompt::passwordExpired, this, &PamPasswordLock::passwordExpired);

@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -28,8 +30,47 @@ QLabel* plainLabel(QWidget* parent, const QString& text = {}) {
     return label;
 }
 
-// PAM threads running: the prompt's own, and those their prompts let go.
-std::atomic<int> runningChecks{0};
+// The PAM threads running: the prompts' own, and those their prompts let go.
+class RunningChecks final {
+  public:
+    static RunningChecks& get() {
+        // Never destroyed: a thread that returns from PAM after the program's end has begun
+        // still finds it.
+        static RunningChecks* const checks = [] {
+            auto* made = new RunningChecks;
+            // At the program's end a thread still inside PAM would find PAM's libraries torn
+            // down under it: it gets a moment to finish first.
+            std::atexit([] { get().waitForAll(std::chrono::seconds(3)); });
+            return made;
+        }();
+        return *checks;
+    }
+    int count() {
+        const std::lock_guard lock(mutex_);
+        return count_;
+    }
+    void started() {
+        const std::lock_guard lock(mutex_);
+        ++count_;
+    }
+    void ended() {
+        {
+            const std::lock_guard lock(mutex_);
+            --count_;
+        }
+        changed_.notify_all();
+    }
+
+  private:
+    void waitForAll(std::chrono::seconds most) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, most, [this] { return count_ == 0; });
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int count_ = 0;
+};
 
 }  // namespace
 
@@ -218,7 +259,7 @@ bool PasswordPrompt::refuseInputUntilAllowed() {
 void PasswordPrompt::startConversation() {
     // One transaction a prompt: a refusal closes it.
     if (check_) return;
-    if (runningChecks.load() >= kMostDroppedChecks) {
+    if (RunningChecks::get().count() >= kMostDroppedChecks) {
         // Checks given up earlier still hang in PAM: this one waits for one of them to end.
         status_ = tr("Earlier checks are still running. Please wait.");
         showMessage();
@@ -227,7 +268,7 @@ void PasswordPrompt::startConversation() {
     }
     check_ = std::make_shared<Check>(this);
     setChecking(true);
-    runningChecks.fetch_add(1);
+    RunningChecks::get().started();
     // Never joined: the prompt learns of the end through the check, and never waits for it.
     std::thread([check = check_, service = service_, user = user_] {
         auth::PamTransaction transaction(service, user, check->relay);
@@ -241,7 +282,7 @@ void PasswordPrompt::startConversation() {
         check->result = std::move(result);
         check->done = true;
         check->post(&PasswordPrompt::checkDone);
-        runningChecks.fetch_sub(1);
+        RunningChecks::get().ended();
     }).detach();
 }
 

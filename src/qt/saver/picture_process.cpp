@@ -95,10 +95,14 @@ void report(Message::Kind kind) { report(Message{kind}); }
 // The numbers of the "closed" message, in the lock session's order.
 int closedHow(PasswordPrompt::Outcome outcome) {
     switch (outcome) {
-        case PasswordPrompt::Outcome::Cancelled: return static_cast<int>(PromptClose::Cancelled);
-        case PasswordPrompt::Outcome::TimedOut: return static_cast<int>(PromptClose::TimedOut);
-        case PasswordPrompt::Outcome::Refused: return static_cast<int>(PromptClose::Refused);
-        case PasswordPrompt::Outcome::Accepted: return static_cast<int>(PromptClose::Accepted);
+        case PasswordPrompt::Outcome::Cancelled:
+            return static_cast<int>(PromptClose::Cancelled);
+        case PasswordPrompt::Outcome::TimedOut:
+            return static_cast<int>(PromptClose::TimedOut);
+        case PasswordPrompt::Outcome::Refused:
+            return static_cast<int>(PromptClose::Refused);
+        case PasswordPrompt::Outcome::Accepted:
+            return static_cast<int>(PromptClose::Accepted);
     }
     return static_cast<int>(PromptClose::Cancelled);
 }
@@ -238,8 +242,8 @@ class GuardMessages final {
                 return key(message);
             case Message::Kind::Open:
                 if (message.detail == 1)
-                    lock_.setNotice(QObject::tr(
-                        "The last password check was interrupted. Please try again."));
+                    lock_.setNotice(
+                        QObject::tr("The last password check was interrupted. Please try again."));
                 return lock_.openPrompt(std::chrono::milliseconds(message.milliseconds));
             case Message::Kind::Close:
                 return lock_.closePrompt();
