@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "guard/xcb_reply.h"
+#include "x11/xcb_reply.h"
 
 namespace vorel::guard {
+
+using x11::Reply;
 
 namespace {
 
@@ -62,14 +64,13 @@ void Covers::createCover(HeldScreen& screen) {
     const std::uint32_t values[] = {background, 1, kCoverEvents};
     const std::uint32_t mask = (screen.picture ? XCB_CW_BACK_PIXMAP : XCB_CW_BACK_PIXEL) |
                                XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
-    xcb_generic_error_t* error = xcb_request_check(
+    const x11::Error error(xcb_request_check(
         c, xcb_create_window_checked(c, screen.depth, screen.cover, screen.root, 0, 0,
                                      static_cast<std::uint16_t>(screen.width),
                                      static_cast<std::uint16_t>(screen.height), 0,
-                                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.visual, mask, values));
+                                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.visual, mask, values)));
     if (error) {
         // Another client freed the photograph: black still covers.
-        std::free(error);
         screen.picture = 0;
         const std::uint32_t black[] = {screen.black, 1, kCoverEvents};
         xcb_create_window(c, screen.depth, screen.cover, screen.root, 0, 0,

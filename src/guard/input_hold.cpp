@@ -10,9 +10,11 @@
 #include <memory>
 #include <thread>
 
-#include "guard/xcb_reply.h"
+#include "x11/xcb_reply.h"
 
 namespace vorel::guard {
+
+using x11::Reply;
 
 namespace {
 

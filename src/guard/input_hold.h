@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "guard/xcb_reply.h"
+#include "x11/xcb_reply.h"
 
 namespace vorel::guard {
 
@@ -51,7 +51,7 @@ class InputHold final {
 
     xcb_connection_t* c() const { return connection_.get(); }
 
-    Connection connection_;
+    x11::Connection connection_;
     xcb_window_t root_ = 0;
     xcb_cursor_t blank_ = 0;
     bool keyboard_ = false;

@@ -25,6 +25,7 @@
 #include "qt/saver/key_translator.h"
 #include "qt/saver/screen_pane.h"
 #include "x11/shm_surface.h"
+#include "x11/xcb_reply.h"
 
 namespace vorel::qt {
 
@@ -44,12 +45,9 @@ class RefuseXInput final : public QAbstractNativeEventFilter {
   public:
     RefuseXInput(xcb_connection_t* c, KeyTranslator& keys) : keys_(keys) {
         constexpr std::string_view name = "XInputExtension";
-        xcb_query_extension_reply_t* reply =
-            xcb_query_extension_reply(c, xcb_query_extension(c, name.size(), name.data()), nullptr);
-        if (reply) {
-            if (reply->present) xinputOpcode_ = reply->major_opcode;
-            std::free(reply);
-        }
+        const x11::Reply<xcb_query_extension_reply_t> reply(xcb_query_extension_reply(
+            c, xcb_query_extension(c, name.size(), name.data()), nullptr));
+        if (reply && reply->present) xinputOpcode_ = reply->major_opcode;
     }
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
@@ -163,11 +161,9 @@ bool receivePhotograph(const contract::Launch& launch, QImage& into) {
 }
 
 std::uint8_t depthOf(xcb_connection_t* c, xcb_window_t window) {
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-    const std::uint8_t depth = geometry ? geometry->depth : 0;
-    std::free(geometry);
-    return depth;
+    const x11::Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    return geometry ? geometry->depth : 0;
 }
 
 }  // namespace
