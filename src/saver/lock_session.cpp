@@ -94,8 +94,10 @@ LockActions LockSession::pictureGone(LockTime now) {
         const bool checking = pam_ == Pam::Working;
         const bool closing = closing_;
         promptGone();
-        // The prompt it held comes back on the next one, unless it was being closed anyway; a
-        // check it ran is lost, and counted as a try when the user had answered.
+        // A check it ran is lost, and counts as a try from its start, answered or not: the
+        // session cannot know how far PAM got, and losing the picture must never be a way to go
+        // faster. The prompt comes back on the next one, unless it was being closed anyway.
+        if (checking) countCheckAsTry(*workingSince_);
         if (!closing) {
             phase_ = Phase::Prompt;
             if (checking) pendingNotice_ = PromptNotice::CheckLost;
@@ -140,6 +142,7 @@ LockActions LockSession::checkStarted(LockTime now) {
     // An answer has gone to PAM: a try from now on, whatever becomes of the prompt.
     if (pam_ == Pam::Asking) countCheckAsTry(now);
     pam_ = Pam::Working;
+    workingSince_ = now;
     idleUntil_.reset();
     slowCheckAt_ = now + timing_.slowCheckNotice;
     return {};

@@ -135,7 +135,8 @@ class LockSession final {
     // The prompt's and PAM's reports.
     LockActions promptOpened(LockTime now);
     LockActions promptClosed(LockTime now, PromptClose how);
-    // PAM works: its conversation started or an answer went to it. Counts as a try from now on.
+    // PAM works: its conversation started or an answer went to it. After an answer it counts as a
+    // try from now on; lost with the picture, any check counts as a try from its start.
     LockActions checkStarted(LockTime now);
     // PAM asked a question (in its own words, shown by the prompt): the user has the turn.
     LockActions pamAsked(LockTime now);
@@ -194,6 +195,8 @@ class LockSession final {
     PromptNotice pendingNotice_ = PromptNotice::None;
     std::optional<LockTime> idleUntil_;
     std::optional<LockTime> slowCheckAt_;
+    // Since when PAM works on the current check.
+    std::optional<LockTime> workingSince_;
 
     // PAM's fail delay: no check before nextTry_.
     LockTime nextTry_{};
