@@ -131,9 +131,13 @@ LockActions LockSession::promptOpened(LockTime now) {
     return {};
 }
 
-LockActions LockSession::promptClosed(LockTime, PromptClose) {
-    // Whatever the way out, a check that ran when it closed was counted when it started.
-    if (phase_ == Phase::Prompt) promptGone();
+LockActions LockSession::promptClosed(LockTime now, PromptClose how) {
+    if (phase_ != Phase::Prompt) return {};
+    // A prompt closes after a refusal only once it has held the fail delay out on its own clock;
+    // the refusal reached the session a little later, and what it would add is no delay of PAM's.
+    if (how == PromptClose::Refused) nextTry_ = std::min(nextTry_, now);
+    // Any other way out: a check that ran was counted when it started.
+    promptGone();
     return {};
 }
 

@@ -62,7 +62,7 @@ struct LockTiming {
 enum class PromptClose {
     Cancelled,  // Esc: the user went back, dropping a running check
     TimedOut,   // after the session's ClosePrompt
-    Refused,    // a refusal was shown and the prompt went
+    Refused,    // a refusal was shown for the whole fail delay, and the prompt went
     Accepted,   // PAM accepted: pamAnswered(Accepted) says so too
 };
 

@@ -356,8 +356,9 @@ void PasswordPrompt::answer(auth::SecretBuffer& typed) {
 
 void PasswordPrompt::requestClose(Outcome outcome) {
     if (finished_) return;
+    // Left while the refusal is shown: the fail delay is not over, which the outcome says.
     if (refusalTimer_.isActive()) {
-        finish(Outcome::Refused);
+        finish(outcome);
         return;
     }
     // PAM cannot be interrupted while it works, but it need not be waited for: the check is
