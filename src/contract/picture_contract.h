@@ -36,7 +36,8 @@
 //   picture to guard
 //     ready             started and drawing: the restart back-off may relax
 //     opened            the prompt is on the screen
-//     closed HOW        the prompt went: 0 Esc, 1 told to close, 2 after a refusal, 3 accepted
+//     closed HOW        the prompt went: 0 Esc, 1 told to close, 2 after a refusal held out for
+//                       its whole fail delay, 3 accepted
 //     checking          PAM works: its conversation began, or an answer went to it
 //     asking            PAM asked a question and waits for the user
 //     refused MS        PAM refused and asked for MS milliseconds of fail delay (not negative)
