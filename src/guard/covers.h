@@ -47,6 +47,7 @@ class Covers final {
     void createCover(HeldScreen& screen);
     void raise(HeldScreen& screen);
     void resize(HeldScreen& screen, int width, int height);
+    void defend(std::uint8_t type, xcb_generic_event_t* event);
     // The cover is gone or taken away: a new one, and word to replace the picture process when
     // it was the default screen's.
     void replace(HeldScreen& screen);

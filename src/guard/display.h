@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "guard/xcb_reply.h"
+#include "x11/xcb_reply.h"
 
 namespace vorel::guard {
 
@@ -54,7 +54,7 @@ class DisplayHold final {
   private:
     void disconnect();
 
-    Connection c_;
+    x11::Connection c_;
     std::vector<HeldScreen> screens_;
     std::size_t default_ = 0;
     std::uint8_t randrEvent_ = 0;

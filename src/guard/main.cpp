@@ -83,9 +83,9 @@ class GuardStartup final : public vorel::StartupHost {
             return on;
         };
         options.pictureProgram = pictureProgram();
-        // Tests shorten the wait for a hanging password check.
-        options.checkTimeout = vorel::contract::shortenedWait("VOREL_LOCK_CHECK_TIMEOUT_MS",
-                                                              std::chrono::milliseconds(60000));
+        // Tests shorten the time a prompt left alone stays.
+        options.timing.promptIdle = vorel::contract::shortenedWait("VOREL_LOCK_PROMPT_TIMEOUT_MS",
+                                                                   options.timing.promptIdle);
         return vorel::guard::runGuard(options);
     }
     int runSettings() override {

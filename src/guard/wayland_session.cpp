@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "guard/xcb_reply.h"
+#include "x11/xcb_reply.h"
 #include "startup/display_session.h"
 
 namespace vorel::guard {
@@ -23,18 +23,18 @@ std::string environment(const char* name) {
 XServerFacts askServer(xcb_connection_t* c) {
     XServerFacts facts;
     static constexpr char kName[] = "XWAYLAND";
-    Reply<xcb_query_extension_reply_t> extension(
+    x11::Reply<xcb_query_extension_reply_t> extension(
         xcb_query_extension_reply(c, xcb_query_extension(c, sizeof kName - 1, kName), nullptr));
     facts.xwaylandExtension = extension && extension->present;
 
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
     if (!randr || !randr->present) return facts;
-    Reply<xcb_randr_query_version_reply_t> version(
+    x11::Reply<xcb_randr_query_version_reply_t> version(
         xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 3), nullptr));
     if (!version) return facts;
     for (auto roots = xcb_setup_roots_iterator(xcb_get_setup(c)); roots.rem;
          xcb_screen_next(&roots)) {
-        Reply<xcb_randr_get_screen_resources_current_reply_t> resources(
+        x11::Reply<xcb_randr_get_screen_resources_current_reply_t> resources(
             xcb_randr_get_screen_resources_current_reply(
                 c, xcb_randr_get_screen_resources_current(c, roots.data->root), nullptr));
         if (!resources) continue;
@@ -42,7 +42,7 @@ XServerFacts askServer(xcb_connection_t* c) {
             xcb_randr_get_screen_resources_current_outputs(resources.get());
         const int count = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
         for (int i = 0; i < count; ++i) {
-            Reply<xcb_randr_get_output_info_reply_t> info(xcb_randr_get_output_info_reply(
+            x11::Reply<xcb_randr_get_output_info_reply_t> info(xcb_randr_get_output_info_reply(
                 c, xcb_randr_get_output_info(c, outputs[i], resources->config_timestamp), nullptr));
             if (!info) continue;
             const auto* name =
@@ -72,7 +72,7 @@ bool waylandDisplayLive() {
 }
 
 std::string waylandRefusalHere() {
-    Connection c(xcb_connect(nullptr, nullptr));
+    x11::Connection c(xcb_connect(nullptr, nullptr));
     if (xcb_connection_has_error(c.get())) return {};
     if (!isXWayland(askServer(c.get()))) return {};
     return waylandRefusal(waylandDisplayLive() ? environment("WAYLAND_DISPLAY") : "");

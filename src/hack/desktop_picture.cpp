@@ -15,6 +15,7 @@
 
 #include "hack/hack_options.h"
 #include "x11/drawable_pixels.h"
+#include "x11/xcb_reply.h"
 
 extern char** environ;
 
@@ -22,11 +23,8 @@ namespace vorel::hack {
 
 namespace {
 
-struct FreeReply {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
+using x11::Error;
+using x11::Reply;
 
 // What XScreenSaver names the property that holds its screenshot: one PIXMAP, of the screen.
 constexpr std::string_view kScreenshotProperty = "_SCREENSAVER_SCREENSHOT";
@@ -34,18 +32,12 @@ constexpr std::string_view kScreenshotProperty = "_SCREENSAVER_SCREENSHOT";
 // again) must not keep the picture from ever appearing.
 constexpr auto kHelperDeadline = std::chrono::seconds(10);
 
-xcb_atom_t existingAtom(xcb_connection_t* c, std::string_view name) {
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
 // A pixmap's size and depth; nullopt when it does not exist.
 std::optional<xcb_get_geometry_reply_t> geometryOf(xcb_connection_t* c, xcb_drawable_t drawable) {
     xcb_generic_error_t* error = nullptr;
     Reply<xcb_get_geometry_reply_t> reply(
         xcb_get_geometry_reply(c, xcb_get_geometry(c, drawable), &error));
-    std::free(error);
+    const Error ignored(error);
     if (!reply) return std::nullopt;
     return *reply;
 }
@@ -54,12 +46,12 @@ std::optional<xcb_get_geometry_reply_t> geometryOf(xcb_connection_t* c, xcb_draw
 // window's depth.
 bool fromScreenshot(xcb_connection_t* c, const WindowPlace& place, const xcb_visualtype_t& visual,
                     PixelSurface into) {
-    const xcb_atom_t atom = existingAtom(c, kScreenshotProperty);
+    const xcb_atom_t atom = x11::internAtom(c, kScreenshotProperty, true);
     if (atom == XCB_ATOM_NONE) return false;
     xcb_generic_error_t* error = nullptr;
     Reply<xcb_get_property_reply_t> property(xcb_get_property_reply(
         c, xcb_get_property(c, 0, place.window, atom, XCB_ATOM_PIXMAP, 0, 2), &error));
-    std::free(error);
+    const Error ignored(error);
     if (!property || property->type != XCB_ATOM_PIXMAP || property->format != 32 ||
         xcb_get_property_value_length(property.get()) != 4 || property->bytes_after != 0)
         return false;
@@ -119,7 +111,7 @@ bool fromHelper(xcb_connection_t* c, const WindowPlace& place, const xcb_visualt
                                                        static_cast<std::uint16_t>(place.width),
                                                        static_cast<std::uint16_t>(place.height)));
     if (error) {
-        std::free(error);
+        const Error ignored(error);
         return false;
     }
     std::vector<std::string> words = {helper.path};
@@ -208,13 +200,13 @@ std::optional<WindowPlace> placeOf(xcb_connection_t* c, xcb_window_t window) {
     xcb_generic_error_t* error = nullptr;
     Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), &error));
-    std::free(error);
+    const Error attributesError(error);
     const auto geometry = geometryOf(c, window);
     if (!attributes || !geometry) return std::nullopt;
     error = nullptr;
     Reply<xcb_translate_coordinates_reply_t> onRoot(xcb_translate_coordinates_reply(
         c, xcb_translate_coordinates(c, window, geometry->root, 0, 0), &error));
-    std::free(error);
+    const Error translateError(error);
     if (!onRoot) return std::nullopt;
     return WindowPlace{window,          geometry->root,   onRoot->dst_x,   onRoot->dst_y,
                        geometry->width, geometry->height, geometry->depth, attributes->visual};

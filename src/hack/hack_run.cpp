@@ -22,6 +22,7 @@
 #include "saver/saver_run.h"
 #include "x11/drawable_pixels.h"
 #include "x11/shm_surface.h"
+#include "x11/xcb_reply.h"
 
 namespace vorel::hack {
 
@@ -104,11 +105,7 @@ class Hack final {
 };
 
 xcb_atom_t atom(xcb_connection_t* c, std::string_view name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return value;
+    return x11::internAtom(c, name, false);
 }
 
 // For trying the program out: a plain window at the top left, at most 800x600.
@@ -156,9 +153,8 @@ std::optional<int> Hack::start() {
     }
     // Exposures and size only: never the input, which belongs to the framework.
     const std::uint32_t mask[] = {XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    if (xcb_generic_error_t* error = xcb_request_check(
-            c_, xcb_change_window_attributes_checked(c_, window_, XCB_CW_EVENT_MASK, mask))) {
-        std::free(error);
+    if (const x11::Error error{xcb_request_check(
+            c_, xcb_change_window_attributes_checked(c_, window_, XCB_CW_EVENT_MASK, mask))}) {
         say("there is no window " + windowIdText(window_));
         return kFailed;
     }
@@ -330,9 +326,8 @@ int Hack::loop() {
     const int xfd = xcb_get_file_descriptor(c_);
     while (!gStop) {
         // Replies may have brought events along: they wait in xcb's queue, not on the socket.
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
-            const std::optional<int> ended = handle(event);
-            std::free(event);
+        while (const x11::Reply<xcb_generic_event_t> event{xcb_poll_for_event(c_)}) {
+            const std::optional<int> ended = handle(event.get());
             if (ended) return *ended;
         }
         if (xcb_connection_has_error(c_)) {

@@ -21,6 +21,8 @@ if(VOREL_LOCK_TESTS AND TARGET vorel-screensaver)
     crash_after_ready 143)
   # PAM's whole conversation in the prompt, and keys that must not move its focus.
   list(APPEND lock_cases one_time_code 150 expired_password 151 shift_tab 152)
+  # Slow PAM stacks: a module that waits before its first question.
+  list(APPEND lock_cases slow_first_question 158)
   while(lock_cases)
     list(POP_FRONT lock_cases name display)
     vorel_e2e_test(lock ${name} ${display} ${name}.sh LABELS lock RESOURCE_LOCK pam_wrapper
