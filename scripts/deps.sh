@@ -19,6 +19,7 @@ VOREL_TEST_PACKAGES=(libpam-wrapper libglib2.0-bin gsettings-desktop-schemas dco
   googletest
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine
   sway swaybg grim wtype swayidle  # the Wayland cases: headless sway 1.7, its pictures and keys
+  weston  # a compositor with no way to lock, which the Wayland saver must refuse
   xserver-xephyr  # two monitors for the Windows build: Wine reads Xephyr's Xinerama heads
   clang libclang-rt-dev)  # the fuzz preset: clang alone lacks libFuzzer and the sanitizer runtimes
 

@@ -14,6 +14,7 @@
 #include "contract/picture_contract.h"
 #include "guard/desktop_lock_setting.h"
 #include "guard/guard.h"
+#include "guard/wayland_session.h"
 #include "startup/command_line.h"
 
 namespace {
@@ -49,13 +50,12 @@ constexpr int kProtectionTimeoutMs = 5000;
 
 // The Qt program beside this one: installed under libexec, or in the same folder in a build
 // tree. Found from this program's own location, never from PATH or the environment.
-std::string pictureProgram() {
+std::string pictureProgram(const char* name = VOREL_PICTURE_PROGRAM) {
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
     if (error) return {};
     const fs::path folder = self.parent_path();
-    for (const fs::path& candidate : {folder / VOREL_LIBEXEC_FROM_BIN / VOREL_PICTURE_PROGRAM,
-                                      folder / VOREL_PICTURE_PROGRAM}) {
+    for (const fs::path& candidate : {folder / VOREL_LIBEXEC_FROM_BIN / name, folder / name}) {
         if (access(candidate.c_str(), X_OK) == 0) return candidate.lexically_normal().string();
     }
     return {};
@@ -79,6 +79,10 @@ class GuardStartup final : public vorel::StartupHost {
                     "cannot read the lock setting, so the saver locks to be safe");
             return on;
         };
+        // A Wayland session has a front end of its own: X11 would hold nothing there.
+        if (vorel::guard::waylandSessionLive())
+            return vorel::guard::handOverToWayland(pictureProgram(VOREL_WAYLAND_PROGRAM),
+                                                   options.protection());
         options.pictureProgram = pictureProgram();
         // Tests shorten the wait for a hanging password check.
         options.checkTimeout = vorel::contract::shortenedWait("VOREL_LOCK_CHECK_TIMEOUT_MS",

@@ -11,9 +11,10 @@ case $SWAY_VERSION in
   1.7) SWAY=$(command -v sway || true) SWAY_LIBS="" ;;
   1.8) SWAY="${VOREL_SWAY18_PREFIX:-/opt/sway-1.8}/bin/sway"
        SWAY_LIBS="${VOREL_SWAY18_PREFIX:-/opt/sway-1.8}/lib/x86_64-linux-gnu" ;;
+  none) SWAY="" SWAY_LIBS="" ;;  # a case that starts another compositor
   *) echo "unknown sway version $SWAY_VERSION" >&2; exit 2 ;;
 esac
-[ -x "$SWAY" ] || { echo "SKIP: no sway $SWAY_VERSION ($SWAY)"; exit 77; }
+[ "$SWAY_VERSION" = none ] || [ -x "$SWAY" ] || { echo "SKIP: no sway $SWAY_VERSION ($SWAY)"; exit 77; }
 for tool in grim swaymsg swaybg; do
   command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -30,7 +31,7 @@ if [ "$(id -u)" -eq 0 ]; then
   chown -R "$WL_USER:" "$WL"
   WL_AS=(setpriv --reuid="$WL_USER" --regid="$WL_USER" --init-groups --)
 fi
-SETTINGS_FILE="$WL/home/.config/vorel-screensaver/vorel-screensaver.ini"
+SETTINGS_FILE="$WL/home/.config/vorel-screensaver/Vorel_Screensaver_Config.cfg"
 WL_SWAY_PID=""
 
 # wl_as [VAR=value...] PROGRAM ARGS...: runs as the test user inside this case's session.
@@ -93,3 +94,69 @@ wl_desktop() {
     sleep 0.2
   done
 }
+
+# The password database of pam_matrix and the lock setting's fixtures (see lock/fixtures.cmake).
+RIGHT="Vr-right-7Qx"
+WRONG="Vr-wrong-3Kp"
+printf '%s:%s:vorel-screensaver\n' "$WL_USER" "$RIGHT" >"$WL/passdb"
+[ "$(id -u)" -eq 0 ] || sed -i "s/^$WL_USER:/$(id -un):/" "$WL/passdb"
+chmod 644 "$WL/passdb"
+WL_PAM=(LD_PRELOAD="${VOREL_PAM_PRELOAD:-}" PAM_WRAPPER=1
+  PAM_WRAPPER_SERVICE_DIR="${VOREL_LOCK_FIXTURES:-}/pam" PAM_MATRIX_PASSWD="$WL/passdb")
+
+# wl_settings MODE SPEED MAX INTERVAL: the saver's settings file of the test user.
+wl_settings() {
+  mkdir -p "$(dirname "$SETTINGS_FILE")"
+  vorel_write_settings "$SETTINGS_FILE" "$@"
+  [ "$(id -u)" -eq 0 ] && chown -R "$WL_USER:" "$WL/home"
+}
+
+# wl_saver NAME 0|1 [ARGS...]: the Wayland front end, unprotected or protected, in the
+# background under pam_wrapper; output in $WORK/NAME.out and .err, process id in PROGRAM_PID.
+wl_saver() {
+  local name=$1 protected=$2
+  shift 2
+  wl_as "${WL_PAM[@]}" "$VOREL_BUILD_DIR/vorel-screensaver-wayland" --protected="$protected" "$@" \
+    >"$WORK/$name.out" 2>"$WORK/$name.err" &
+  PROGRAM_PID=$!
+}
+
+# wl_wait_aged OUTPUT DESKTOP DEVIATION SECONDS: grim's picture of OUTPUT becomes exactly the
+# picture DESKTOP aged by DEVIATION (in $WL/shots/OUTPUT-now.png).
+wl_wait_aged() {
+  local deadline=$((SECONDS + $4)) shot="$WL/shots/$1-now.png"
+  until wl_grim "$1" "$shot" 2>/dev/null &&
+    "$VOREL_TOOLS/vorel-pixel-check" "$2" "$shot" "$3" >/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || {
+      "$VOREL_TOOLS/vorel-pixel-check" "$2" "$shot" "$3" | head -4
+      return 1
+    }
+    sleep 0.2
+  done
+}
+
+# wl_pixel OUTPUT X Y: "R G B" of grim's picture of OUTPUT at device pixel X, Y.
+wl_pixel() {
+  wl_grim "$1" "$WL/shots/$1-pixel.png" 2>/dev/null && vorel_pixel "$2" "$3" "$WL/shots/$1-pixel.png"
+}
+
+# wl_wait_pixel OUTPUT X Y "R G B" SECONDS [not]: until the pixel is (or, with "not", is not) that.
+wl_wait_pixel() {
+  local deadline=$((SECONDS + $5)) now
+  while :; do
+    now=$(wl_pixel "$1" "$2" "$3")
+    if [ "${6:-}" = not ]; then [ "$now" != "$4" ] && return 0; else [ "$now" = "$4" ] && return 0; fi
+    [ "$SECONDS" -lt "$deadline" ] || { echo "pixel $2,$3 of $1 is $now" >&2; return 1; }
+    sleep 0.2
+  done
+}
+
+# wl_type TEXT / wl_key NAME: typed through the virtual keyboard (wtype loses the first keys
+# without its pause).
+wl_type() { wl_as wtype -s 200 -- "$1"; }
+wl_key() { wl_as wtype -s 200 -k "$1"; }
+
+# The prompt's panel at (PANEL_X, PANEL_Y) of a 640x480 first output: its own colour there.
+PANEL_X=120
+PANEL_Y=240
+PANEL_RGB="30 34 40"

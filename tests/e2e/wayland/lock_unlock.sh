@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Locking on: every output shows its own photograph aged exactly as the engine ages it (one at
+# scale 2, in device pixels), through ext-session-lock on sway 1.8 and the input inhibitor on
+# sway 1.7. A key brings the prompt; a wrong password is refused and the session stays held;
+# the right one unlocks, the program ends with 0 and the desktop is back.
+source "$(dirname "$0")/common.sh"
+wl_start_sway 2 <<'CONF'
+output HEADLESS-1 resolution 640x480 position 0 0
+output HEADLESS-2 resolution 800x600 position 640 0 scale 2
+CONF
+wl_desktop HEADLESS-1 640 480
+wl_desktop HEADLESS-2 800 600
+# Darkening the whole screen, 10 % a tick up to 20 %: the second tick reaches it.
+wl_settings 2 10 20 50
+wl_saver saver 1
+for output in HEADLESS-1 HEADLESS-2; do
+  wl_wait_aged "$output" "$WL/shots/$output.png" -20 20 ||
+    vorel_e2e_fail "$output does not show its photograph aged by 20 %"
+done
+if [ "$SWAY_VERSION" = 1.7 ]; then
+  grep -q "wlr-input-inhibitor" "$WORK/saver.err" ||
+    vorel_e2e_fail "the weaker lock of sway 1.7 was not said"
+fi
+
+wl_key Shift_L
+wl_wait_pixel HEADLESS-1 $PANEL_X $PANEL_Y "$PANEL_RGB" 15 || vorel_e2e_fail "no prompt came up"
+wl_type "$WRONG"
+wl_key Return
+# The refusal is shown, the prompt goes, and the session stays held and aged.
+wl_wait_pixel HEADLESS-1 $PANEL_X $PANEL_Y "$PANEL_RGB" 20 not || vorel_e2e_fail "the prompt stayed"
+vorel_e2e_running || vorel_e2e_fail "a wrong password ended the run"
+wl_wait_aged HEADLESS-2 "$WL/shots/HEADLESS-2.png" -20 5 || vorel_e2e_fail "refused, the cover went"
+
+wl_key Shift_L
+wl_wait_pixel HEADLESS-1 $PANEL_X $PANEL_Y "$PANEL_RGB" 15 || vorel_e2e_fail "no second prompt"
+wl_type "$RIGHT"
+wl_key Return
+vorel_e2e_expect_end 20 0
+for output in HEADLESS-1 HEADLESS-2; do
+  wl_wait_aged "$output" "$WL/shots/$output.png" 0 10 || vorel_e2e_fail "$output did not come back"
+done
+echo PASS
