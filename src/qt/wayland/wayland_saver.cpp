@@ -164,6 +164,7 @@ class WaylandShell final : public QObject {
     std::unique_ptr<QSocketNotifier> notifier_;
     bool ready_ = false;
     bool finishing_ = false;
+    int exitStatus_ = 0;
 };
 
 LockTime now() { return LockClock::now(); }
@@ -597,6 +598,8 @@ void WaylandShell::finish(int status) {
     }
     teardown();
     connection_.roundtrip();
+    exitStatus_ = status;
+    // Before the loop runs (the compositor answered at once), run() returns the status itself.
     QApplication::exit(status);
 }
 
@@ -754,6 +757,7 @@ int WaylandShell::run() {
         complain("the compositor went away: " + connection_.lostReason());
         return 1;
     }
+    if (finishing_) return exitStatus_;
     for (auto& view : views_) draw(*view);
     return QApplication::exec();
 }

@@ -35,12 +35,17 @@ SETTINGS_FILE="$WL/home/.config/vorel-screensaver/Vorel_Screensaver_Config.cfg"
 WL_SWAY_PID=""
 
 # wl_as [VAR=value...] PROGRAM ARGS...: runs as the test user inside this case's session.
+# wl_command fills WL_CMD with that prefix, for a program started with & whose process id must
+# be the program's own (setpriv and env start it in their place).
+wl_command() {
+  WL_CMD=("${WL_AS[@]}" env -i)
+  [ -n "${WL_SWAYSOCK:-}" ] && WL_CMD+=(SWAYSOCK="$WL_SWAYSOCK")
+  WL_CMD+=(PATH=/usr/local/bin:/usr/bin:/bin HOME="$WL/home" XDG_CONFIG_HOME="$WL/home/.config"
+    XDG_RUNTIME_DIR="$WL/run" WAYLAND_DISPLAY=wayland-1 LANG=C.UTF-8)
+}
 wl_as() {
-  local sock=()
-  [ -n "${WL_SWAYSOCK:-}" ] && sock=(SWAYSOCK="$WL_SWAYSOCK")
-  "${WL_AS[@]}" env -i "${sock[@]}" PATH=/usr/local/bin:/usr/bin:/bin HOME="$WL/home" \
-    XDG_CONFIG_HOME="$WL/home/.config" XDG_RUNTIME_DIR="$WL/run" WAYLAND_DISPLAY=wayland-1 \
-    LANG=C.UTF-8 "$@"
+  wl_command
+  "${WL_CMD[@]}" "$@"
 }
 
 # wl_start_sway OUTPUTS < CONFIG: sway with OUTPUTS headless outputs and the configuration lines
@@ -48,7 +53,8 @@ wl_as() {
 wl_start_sway() {
   { echo "xwayland disable"; cat; } >"$WL/sway.conf"
   [ "$(id -u)" -eq 0 ] && chown "$WL_USER:" "$WL/sway.conf"
-  wl_as LD_LIBRARY_PATH="$SWAY_LIBS" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
+  wl_command
+  "${WL_CMD[@]}" LD_LIBRARY_PATH="$SWAY_LIBS" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
     WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS="$1" WAYLAND_DISPLAY= \
     "$SWAY" -c "$WL/sway.conf" >"$WORK/sway.out" 2>"$WORK/sway.err" &
   WL_SWAY_PID=$!
@@ -116,8 +122,9 @@ wl_settings() {
 wl_saver() {
   local name=$1 protected=$2
   shift 2
-  wl_as "${WL_PAM[@]}" "$VOREL_BUILD_DIR/vorel-screensaver-wayland" --protected="$protected" "$@" \
-    >"$WORK/$name.out" 2>"$WORK/$name.err" &
+  wl_command
+  "${WL_CMD[@]}" "${WL_PAM[@]}" "$VOREL_BUILD_DIR/vorel-screensaver-wayland" \
+    --protected="$protected" "$@" >"$WORK/$name.out" 2>"$WORK/$name.err" &
   PROGRAM_PID=$!
 }
 

@@ -5,7 +5,8 @@
 # (status 1), saying why, and nothing is left running.
 source "$(dirname "$0")/common.sh"
 command -v weston >/dev/null || { echo "SKIP: weston is not installed"; exit 77; }
-wl_as weston --backend=headless-backend.so --socket=wayland-1 --idle-time=0 \
+wl_command
+"${WL_CMD[@]}" weston --backend=headless-backend.so --socket=wayland-1 --idle-time=0 \
   >"$WORK/weston.out" 2>"$WORK/weston.err" &
 WESTON_PID=$!
 vorel_e2e_at_exit 'kill "$WESTON_PID" 2>/dev/null; wait "$WESTON_PID" 2>/dev/null'
