@@ -167,3 +167,23 @@ wl_key() { wl_as wtype -s 200 -k "$1"; }
 PANEL_X=120
 PANEL_Y=240
 PANEL_RGB="30 34 40"
+
+# wl_two_outputs: sway with HEADLESS-1 (640x480) and, right of it, HEADLESS-2 (800x600 device
+# pixels at scale 2), each showing a sample desktop; grim's pictures in $WL/shots/OUTPUT.png.
+wl_two_outputs() {
+  wl_start_sway 2 <<'CONF'
+output HEADLESS-1 resolution 640x480 position 0 0
+output HEADLESS-2 resolution 800x600 position 640 0 scale 2
+CONF
+  wl_desktop HEADLESS-1 640 480
+  wl_desktop HEADLESS-2 800 600
+}
+
+# wl_expect_aged DEVIATION SECONDS WHAT: both outputs of wl_two_outputs show their desktops aged by
+# DEVIATION within SECONDS, or the case fails saying WHAT.
+wl_expect_aged() {
+  local output
+  for output in HEADLESS-1 HEADLESS-2; do
+    wl_wait_aged "$output" "$WL/shots/$output.png" "$1" "$2" || vorel_e2e_fail "$output: $3"
+  done
+}

@@ -4,19 +4,11 @@
 # sway 1.7. A key brings the prompt; a wrong password is refused and the session stays held;
 # the right one unlocks, the program ends with 0 and the desktop is back.
 source "$(dirname "$0")/common.sh"
-wl_start_sway 2 <<'CONF'
-output HEADLESS-1 resolution 640x480 position 0 0
-output HEADLESS-2 resolution 800x600 position 640 0 scale 2
-CONF
-wl_desktop HEADLESS-1 640 480
-wl_desktop HEADLESS-2 800 600
+wl_two_outputs
 # Darkening the whole screen, 10 % a tick up to 20 %: the second tick reaches it.
 wl_settings 2 10 20 50
 wl_saver saver 1
-for output in HEADLESS-1 HEADLESS-2; do
-  wl_wait_aged "$output" "$WL/shots/$output.png" -20 20 ||
-    vorel_e2e_fail "$output does not show its photograph aged by 20 %"
-done
+wl_expect_aged -20 20 "does not show its photograph aged by 20 %"
 if [ "$SWAY_VERSION" = 1.7 ]; then
   grep -q "wlr-input-inhibitor" "$WORK/saver.err" ||
     vorel_e2e_fail "the weaker lock of sway 1.7 was not said"
@@ -36,7 +28,5 @@ wl_wait_pixel HEADLESS-1 $PANEL_X $PANEL_Y "$PANEL_RGB" 15 || vorel_e2e_fail "no
 wl_type "$RIGHT"
 wl_key Return
 vorel_e2e_expect_end 20 0
-for output in HEADLESS-1 HEADLESS-2; do
-  wl_wait_aged "$output" "$WL/shots/$output.png" 0 10 || vorel_e2e_fail "$output did not come back"
-done
+wl_expect_aged 0 10 "did not come back"
 echo PASS
