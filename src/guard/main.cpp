@@ -198,6 +198,11 @@ std::string lockAnswer() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --daemonize: see wayland_session.h.
+    if (vorel::guard::takeDaemonizeOption(argc, argv) && !vorel::guard::waylandSessionLive()) {
+        std::fputs("vorel-screensaver: --daemonize works in a Wayland session only\n", stderr);
+        return 2;
+    }
     // The usual requests of a command-line program, answered without touching anything.
     if (argc >= 2 && std::strcmp(argv[1], "--which-run") == 0) {
         const std::string run = runName(argc - 2, argv + 2);

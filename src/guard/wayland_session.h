@@ -11,6 +11,12 @@ bool waylandSessionLive();
 
 // Starts the Wayland front end in this process's place with the protection decided here. Returns
 // only when it cannot be started: exit status.
-int handOverToWayland(const std::string& program, bool protectedRun);
+// With `daemonize` it starts as a child of its own session instead, and this returns 0 once the
+// child says the screen is held (the session locked, or covered when unlocked), or the child's
+// status when it ends before that: an idle tool's sleep waits for a held screen.
+int handOverToWayland(const std::string& program, bool protectedRun, bool daemonize = false);
+
+// --daemonize given before the switch: taken off the arguments, and remembered for the run.
+bool takeDaemonizeOption(int& argc, char**& argv);
 
 }  // namespace vorel::guard

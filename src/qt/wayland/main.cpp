@@ -2,6 +2,7 @@
 // alone, which has read the switch and the lock setting:
 //   vorel-screensaver-wayland --protected=0|1 [--ready-fd=N]
 // --ready-fd: a descriptor to write "locked\n" to, and close, once the session is held.
+#include <fcntl.h>
 #include <sys/prctl.h>
 
 #include <QApplication>
@@ -38,7 +39,9 @@ int main(int argc, char** argv) {
         if (numberAfter(argv[i], "--protected=", value) && value <= 1) {
             options.protectedRun = value == 1;
             haveProtection = true;
-        } else if (numberAfter(argv[i], "--ready-fd=", value) && value > 2 && value < 65536) {
+        } else if (numberAfter(argv[i], "--ready-fd=", value) && value > 2 && value < 65536 &&
+                   fcntl(static_cast<int>(value), F_SETFD, FD_CLOEXEC) == 0) {
+            // No program this one starts (a PAM helper) inherits it.
             options.readyFd = static_cast<int>(value);
         } else {
             vorel::contract::complain(
