@@ -187,3 +187,23 @@ wl_expect_aged() {
     wl_wait_aged "$output" "$WL/shots/$output.png" "$1" "$2" || vorel_e2e_fail "$output: $3"
   done
 }
+
+# wl_one_output: sway with HEADLESS-1 (640x480) showing a sample desktop, and settings that
+# darken the whole screen 10 % a tick up to 20 %.
+wl_one_output() {
+  wl_start_sway 1 <<'CONF'
+output HEADLESS-1 resolution 640x480 position 0 0
+CONF
+  wl_desktop HEADLESS-1 640 480
+  wl_settings 2 10 20 50
+}
+
+# wl_lock_switch true|false: the test user's own value of the desktop's lock-enabled, read
+# through the fixtures' schema when WL_GSETTINGS is in a program's environment.
+WL_GSETTINGS=(GSETTINGS_BACKEND=keyfile GSETTINGS_SCHEMA_DIR="${VOREL_LOCK_FIXTURES:-}/schemas/full")
+wl_lock_switch() {
+  local keyfile="$WL/home/.config/glib-2.0/settings/keyfile"
+  mkdir -p "$(dirname "$keyfile")"
+  printf '[org/gnome/desktop/screensaver]\nlock-enabled=%s\n' "$1" >"$keyfile"
+  [ "$(id -u)" -eq 0 ] && chown -R "$WL_USER:" "$WL/home"
+}

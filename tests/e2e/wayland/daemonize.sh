@@ -5,21 +5,13 @@
 # then); the run then ends with the right password. Outside a Wayland session the option is
 # refused with 2.
 source "$(dirname "$0")/common.sh"
-wl_start_sway 1 <<'CONF'
-output HEADLESS-1 resolution 640x480 position 0 0
-CONF
-wl_desktop HEADLESS-1 640 480
-wl_settings 2 10 20 50
-keyfile="$WL/home/.config/glib-2.0/settings/keyfile"
-mkdir -p "$(dirname "$keyfile")"
-printf '[org/gnome/desktop/screensaver]\nlock-enabled=true\n' >"$keyfile"
-[ "$(id -u)" -eq 0 ] && chown -R "$WL_USER:" "$WL/home"
-GSET=(GSETTINGS_BACKEND=keyfile GSETTINGS_SCHEMA_DIR="$VOREL_LOCK_FIXTURES/schemas/full")
+wl_one_output
+wl_lock_switch true
 
 # swayidle runs the line when the seat has been idle for a second (nothing touches it here).
 command -v swayidle >/dev/null || { echo "SKIP: swayidle is not installed"; exit 77; }
 wl_command
-"${WL_CMD[@]}" "${WL_PAM[@]}" "${GSET[@]}" swayidle -w timeout 1 \
+"${WL_CMD[@]}" "${WL_PAM[@]}" "${WL_GSETTINGS[@]}" swayidle -w timeout 1 \
   "$VOREL_SAVER --daemonize; echo \$? >>$WL/returned; wait" >"$WORK/swayidle.out" 2>&1 &
 IDLE_PID=$!
 vorel_e2e_at_exit 'kill "$IDLE_PID" 2>/dev/null; wait "$IDLE_PID" 2>/dev/null'

@@ -5,11 +5,7 @@
 # right password unlocks onto the desktop.
 source "$(dirname "$0")/common.sh"
 [ "$SWAY_VERSION" = 1.8 ] || { echo "SKIP: only ext-session-lock keeps a session locked"; exit 77; }
-wl_start_sway 1 <<'CONF'
-output HEADLESS-1 resolution 640x480 position 0 0
-CONF
-wl_desktop HEADLESS-1 640 480
-wl_settings 2 10 20 50
+wl_one_output
 wl_saver first 1
 wl_wait_aged HEADLESS-1 "$WL/shots/HEADLESS-1.png" -20 20 || vorel_e2e_fail "the first did not lock"
 FIRST_PID=$PROGRAM_PID

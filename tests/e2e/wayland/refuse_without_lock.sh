@@ -15,15 +15,10 @@ until [ -S "$WL/run/wayland-1" ]; do
   [ "$SECONDS" -lt "$deadline" ] || vorel_e2e_fail "weston did not start"
   sleep 0.1
 done
-# The desktop's lock switch, as the lock cases set it.
-keyfile="$WL/home/.config/glib-2.0/settings/keyfile"
-mkdir -p "$(dirname "$keyfile")"
 for setting in true false; do
-  printf '[org/gnome/desktop/screensaver]\nlock-enabled=%s\n' "$setting" >"$keyfile"
-  [ "$(id -u)" -eq 0 ] && chown -R "$WL_USER:" "$WL/home"
+  wl_lock_switch "$setting"
   status=0
-  wl_as GSETTINGS_BACKEND=keyfile GSETTINGS_SCHEMA_DIR="$VOREL_LOCK_FIXTURES/schemas/full" \
-    timeout 20 "$VOREL_SAVER" >"$WORK/saver-$setting.out" 2>"$WORK/saver-$setting.err" || status=$?
+  wl_as "${WL_GSETTINGS[@]}" timeout 20 "$VOREL_SAVER" >"$WORK/saver-$setting.out" 2>"$WORK/saver-$setting.err" || status=$?
   if [ "$setting" = true ]; then
     [ "$status" -eq 3 ] || vorel_e2e_fail "locking on: status $status, not 3"
     grep -q "no way to lock" "$WORK/saver-$setting.err" || vorel_e2e_fail "locking on: no reason given"

@@ -4,11 +4,7 @@
 # nothing. Keys come from a virtual keyboard that sends a keymap of its own, as a real keyboard
 # with that layout does.
 source "$(dirname "$0")/common.sh"
-wl_start_sway 1 <<'CONF'
-output HEADLESS-1 resolution 640x480 position 0 0
-CONF
-wl_desktop HEADLESS-1 640 480
-wl_settings 2 10 20 50
+wl_one_output
 keys() { wl_as "$VOREL_TOOLS/vorel-wayland-keys" "$@" || vorel_e2e_fail "keys not sent: $*"; }
 
 # layouts|options|group|password|keys (the password as that layout reads the keys)
