@@ -5,7 +5,7 @@
 # with that layout does.
 source "$(dirname "$0")/common.sh"
 wl_one_output
-keys() { wl_as "$VOREL_TOOLS/vorel-wayland-keys" "$@" || vorel_e2e_fail "keys not sent: $*"; }
+keys() { wl_as "$VOREL_TOOLS/vorel-wayland-input" keys "$@" || vorel_e2e_fail "keys not sent: $*"; }
 
 # layouts|options|group|password|keys (the password as that layout reads the keys)
 scenes=(
