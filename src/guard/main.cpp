@@ -191,8 +191,9 @@ std::string lockAnswer() {
     vorel::guard::ProtectionQuery query;
     bool failed = false;
     query.answer(kProtectionTimeoutMs, failed);
-    return failed ? "locks: the setting could not be read"
-                  : vorel::guard::describe(query.setting());
+    const std::string answer =
+        failed ? "locks: the setting could not be read" : vorel::guard::describe(query.setting());
+    return answer + vorel::guard::describeWaylandHold();
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wayland-client.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "contract/picture_contract.h"
 
@@ -40,6 +42,21 @@ namespace {
 
 bool daemonizeAsked = false;
 
+struct Offered {
+    bool sessionLock = false;
+    bool inputInhibitor = false;
+    bool layerShell = false;
+};
+
+void noteGlobal(void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
+    auto* offered = static_cast<Offered*>(data);
+    const std::string_view name = interface;
+    if (name == "ext_session_lock_manager_v1") offered->sessionLock = true;
+    if (name == "zwlr_input_inhibit_manager_v1") offered->inputInhibitor = true;
+    if (name == "zwlr_layer_shell_v1") offered->layerShell = true;
+}
+void noteGlobalRemove(void*, wl_registry*, uint32_t) {}
+
 // The child's word that the screen is held, or nothing when it ended first.
 bool heldSaid(int fd) {
     char word[16];
@@ -54,6 +71,25 @@ bool heldSaid(int fd) {
 }
 
 }  // namespace
+
+std::string describeWaylandHold() {
+    if (!waylandSessionLive()) return {};
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display) return {};
+    Offered offered;
+    wl_registry* registry = wl_display_get_registry(display);
+    static const wl_registry_listener listener{&noteGlobal, &noteGlobalRemove};
+    wl_registry_add_listener(registry, &listener, &offered);
+    const bool answered = wl_display_roundtrip(display) >= 0;
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    if (!answered) return {};
+    if (offered.sessionLock) return "; on Wayland: locks with ext-session-lock-v1";
+    if (offered.inputInhibitor && offered.layerShell)
+        return "; on Wayland: locks with wlr-input-inhibitor, which is weaker: killing the program "
+               "ends the lock";
+    return "; on Wayland: this compositor offers no way to lock, so a locked run is refused";
+}
 
 bool takeDaemonizeOption(int& argc, char**& argv) {
     if (argc < 2 || std::strcmp(argv[1], "--daemonize") != 0) return false;

@@ -16,6 +16,10 @@ bool waylandSessionLive();
 // status when it ends before that: an idle tool's sleep waits for a held screen.
 int handOverToWayland(const std::string& program, bool protectedRun, bool daemonize = false);
 
+// For --which-run: in a Wayland session, "; on Wayland: " and how the compositor lets the saver
+// hold the screen (and what that costs); empty outside one.
+std::string describeWaylandHold();
+
 // --daemonize given before the switch: taken off the arguments, and remembered for the run.
 bool takeDaemonizeOption(int& argc, char**& argv);
 

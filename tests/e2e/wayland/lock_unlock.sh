@@ -5,6 +5,14 @@
 # the right one unlocks, the program ends with 0 and the desktop is back.
 source "$(dirname "$0")/common.sh"
 wl_two_outputs
+# --which-run says how this compositor lets the saver lock, and what that costs.
+wl_lock_switch true
+case $SWAY_VERSION in
+  1.8) hold="on Wayland: locks with ext-session-lock-v1" ;;
+  1.7) hold="on Wayland: locks with wlr-input-inhibitor, which is weaker: killing the program ends the lock" ;;
+esac
+answer=$(wl_as "${WL_GSETTINGS[@]}" "$VOREL_SAVER" --which-run)
+[ "$answer" = "saver (locks: user setting; $hold)" ] || vorel_e2e_fail "--which-run said: $answer"
 # Darkening the whole screen, 10 % a tick up to 20 %: the second tick reaches it.
 wl_settings 2 10 20 50
 wl_saver saver 1

@@ -17,6 +17,11 @@ until [ -S "$WL/run/wayland-1" ]; do
 done
 for setting in true false; do
   wl_lock_switch "$setting"
+  if [ "$setting" = true ]; then
+    answer=$(wl_as "${WL_GSETTINGS[@]}" "$VOREL_SAVER" --which-run)
+    [ "$answer" = "saver (locks: user setting; on Wayland: this compositor offers no way to lock, so a locked run is refused)" ] ||
+      vorel_e2e_fail "--which-run said: $answer"
+  fi
   status=0
   wl_as "${WL_GSETTINGS[@]}" timeout 20 "$VOREL_SAVER" >"$WORK/saver-$setting.out" 2>"$WORK/saver-$setting.err" || status=$?
   if [ "$setting" = true ]; then
