@@ -2,7 +2,7 @@
 # Pointer moves end an unlocked run by the rule of X11 (the sixth move away from the first
 # position): four moves do not, three more do (whether the compositor's entering event is a
 # position of its own varies, so the case does not pin the sixth exactly). Locked, the same moves
-# bring the prompt, and the run goes on.
+# bring the prompt, a flood of moves under it changes nothing, and the run goes on.
 source "$(dirname "$0")/common.sh"
 wl_one_output
 moves() { wl_as "$VOREL_TOOLS/vorel-wayland-input" moves "$@" || vorel_e2e_fail "no pointer moves"; }
@@ -19,7 +19,10 @@ for protected in 0 1; do
     vorel_e2e_expect_end 10 0
   else
     wl_wait_pixel HEADLESS-1 $PANEL_X $PANEL_Y "$PANEL_RGB" 15 || vorel_e2e_fail "the moves brought no prompt"
+    # A flood of moves under the prompt changes nothing.
+    moves 400 3 -2
     vorel_e2e_running || vorel_e2e_fail "the moves ended a locked run"
+    wl_wait_pixel HEADLESS-1 $PANEL_X $PANEL_Y "$PANEL_RGB" 5 || vorel_e2e_fail "the moves closed the prompt"
     wl_type "$RIGHT"
     wl_key Return
     vorel_e2e_expect_end 20 0
