@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "protocol/virtual-keyboard-unstable-v1-client.h"
@@ -56,6 +57,11 @@ int keys(wl_display* display, int argc, char** argv) {
         return 2;
     }
     xkb_state* state = xkb_state_new(keymap);
+    const std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> ownContext(context,
+                                                                                &xkb_context_unref);
+    const std::unique_ptr<xkb_keymap, decltype(&xkb_keymap_unref)> ownKeymap(keymap,
+                                                                             &xkb_keymap_unref);
+    const std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> ownState(state, &xkb_state_unref);
     const uint32_t group = static_cast<uint32_t>(std::atoi(argv[3]));
     if (!keyboards) {
         std::fprintf(stderr, "vorel-wayland-input: no virtual keyboard\n");
@@ -165,6 +171,10 @@ int main(int argc, char** argv) {
         status = moves(display, argc - 1, argv + 1);
     else
         status = usage();
+    if (keyboards) zwp_virtual_keyboard_manager_v1_destroy(keyboards);
+    if (pointers) zwlr_virtual_pointer_manager_v1_destroy(pointers);
+    wl_seat_destroy(seat);
+    wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return status;
 }
