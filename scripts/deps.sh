@@ -7,6 +7,7 @@
 #   run    that, GoogleTest and Google Benchmark (the "linux" preset) and the demo's tools
 #   test   that and everything ./test.sh runs
 VOREL_BUILD_PACKAGES=(cmake ninja-build make g++ pkg-config qt6-base-dev libx11-dev libxcb1-dev
+  libwayland-dev libxkbcommon-dev
   libxcb-shm0-dev libxcb-randr0-dev libxkbcommon-x11-dev libglib2.0-dev libpam0g-dev
   dpkg-dev file)  # cpack works out the package's dependencies with dpkg-shlibdeps and file
 VOREL_UNIT_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
@@ -17,6 +18,8 @@ VOREL_TEST_PACKAGES=(libpam-wrapper libglib2.0-bin gsettings-desktop-schemas dco
   xscreensaver xscreensaver-data libxml2-utils
   googletest
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine
+  sway swaybg grim wtype swayidle  # the Wayland cases: headless sway 1.7, its pictures and keys
+  weston  # a compositor with no way to lock, which the Wayland saver must refuse
   xserver-xephyr  # two monitors for the Windows build: Wine reads Xephyr's Xinerama heads
   sway xwayland grim wtype jq  # a Wayland session on headless sway, for the lock's refusal there
   clang libclang-rt-dev)  # the fuzz preset: clang alone lacks libFuzzer and the sanitizer runtimes

@@ -14,6 +14,7 @@
 #include "contract/picture_contract.h"
 #include "guard/desktop_lock_setting.h"
 #include "guard/guard.h"
+#include "guard/wayland_handover.h"
 #include "guard/wayland_session.h"
 #include "startup/command_line.h"
 
@@ -36,15 +37,19 @@ constexpr const char* kUsage =
     "                print what SWITCH would run (saver, settings, change-password,\n"
     "                help, version, end or error) and end; for the saver also whether\n"
     "                it will lock, and why, or why it refuses to run here\n"
+    "  --daemonize [SWITCH]\n"
+    "                in a Wayland session: return once the screen is held, the saver\n"
+    "                going on (for swayidle -w ... before-sleep)\n"
     "Any other argument that starts with '-' is an error (status 2).\n"
     "\n"
     "Locking follows: gsettings set org.gnome.desktop.screensaver lock-enabled true\n"
     "  (check with: vorel-screensaver --which-run)\n"
     "When idle: xss-lock -- vorel-screensaver, or xautolock -locker vorel-screensaver\n"
     "Exit status: 0 ended by the user, 1 error, 2 unknown option, 3 input not held while\n"
-    "locking is on, 4 already running on this display, 5 a Wayland session (the X server\n"
-    "is XWayland, where an X11 saver can neither see the desktop nor hold the keyboard:\n"
-    "nothing is started), 143 ended by SIGTERM.\n"
+    "locking is on, 4 already running on this display, 5 the X server is XWayland and no\n"
+    "Wayland compositor answers on WAYLAND_DISPLAY (an X11 saver can neither see the desktop\n"
+    "nor hold the keyboard there: nothing is started), 143 ended by SIGTERM. On Wayland, 3\n"
+    "also means the compositor offers no way to lock, and 4 that another locker holds it.\n"
     "See vorel-screensaver(1).\n";
 
 // Reading a setting takes milliseconds; a settings backend that hangs must not hang the start.
@@ -52,13 +57,12 @@ constexpr int kProtectionTimeoutMs = 5000;
 
 // The Qt program beside this one: installed under libexec, or in the same folder in a build
 // tree. Found from this program's own location, never from PATH or the environment.
-std::string pictureProgram() {
+std::string pictureProgram(const char* name = VOREL_PICTURE_PROGRAM) {
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
     if (error) return {};
     const fs::path folder = self.parent_path();
-    for (const fs::path& candidate : {folder / VOREL_LIBEXEC_FROM_BIN / VOREL_PICTURE_PROGRAM,
-                                      folder / VOREL_PICTURE_PROGRAM}) {
+    for (const fs::path& candidate : {folder / VOREL_LIBEXEC_FROM_BIN / name, folder / name}) {
         if (access(candidate.c_str(), X_OK) == 0) return candidate.lexically_normal().string();
     }
     return {};
@@ -82,6 +86,10 @@ class GuardStartup final : public vorel::StartupHost {
                     "cannot read the lock setting, so the saver locks to be safe");
             return on;
         };
+        // A Wayland session has a front end of its own: X11 would hold nothing there.
+        if (vorel::guard::displaySystemHere() == vorel::DisplaySystem::Wayland)
+            return vorel::guard::handOverToWayland(pictureProgram(VOREL_WAYLAND_PROGRAM),
+                                                   options.protection());
         options.pictureProgram = pictureProgram();
         // Tests shorten the time a prompt left alone stays.
         options.timing.promptIdle = vorel::contract::shortenedWait("VOREL_LOCK_PROMPT_TIMEOUT_MS",
@@ -188,18 +196,26 @@ const char* runName(int count, char** arguments) {
 // Whether a saver run would lock, and why, by the very query the run itself asks at its start;
 // inside a Wayland session, the refusal the run itself would give.
 std::string lockAnswer() {
-    if (const std::string refusal = vorel::guard::waylandRefusalHere(); !refusal.empty())
-        return "refuses: " + refusal;
+    const vorel::DisplaySystem system = vorel::guard::displaySystemHere();
+    if (system == vorel::DisplaySystem::Refused) return "refuses: " + vorel::waylandRefusal();
     vorel::guard::ProtectionQuery query;
     bool failed = false;
     query.answer(kProtectionTimeoutMs, failed);
-    return failed ? "locks: the setting could not be read"
-                  : vorel::guard::describe(query.setting());
+    const std::string answer =
+        failed ? "locks: the setting could not be read" : vorel::guard::describe(query.setting());
+    return system == vorel::DisplaySystem::Wayland ? answer + vorel::guard::describeWaylandHold()
+                                                   : answer;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --daemonize: see wayland_handover.h.
+    if (vorel::guard::takeDaemonizeOption(argc, argv) &&
+        vorel::guard::displaySystemHere() != vorel::DisplaySystem::Wayland) {
+        std::fputs("vorel-screensaver: --daemonize works in a Wayland session only\n", stderr);
+        return 2;
+    }
     // The usual requests of a command-line program, answered without touching anything.
     if (argc >= 2 && std::strcmp(argv[1], "--which-run") == 0) {
         const std::string run = runName(argc - 2, argv + 2);

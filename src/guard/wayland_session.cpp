@@ -7,9 +7,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "x11/xcb_reply.h"
-#include "startup/display_session.h"
 
 namespace vorel::guard {
 
@@ -71,11 +71,25 @@ bool waylandDisplayLive() {
     return live;
 }
 
-std::string waylandRefusalHere() {
+namespace {
+
+// Nullopt when no X server answers.
+std::optional<XServerFacts> askDisplay() {
     x11::Connection c(xcb_connect(nullptr, nullptr));
-    if (xcb_connection_has_error(c.get())) return {};
-    if (!isXWayland(askServer(c.get()))) return {};
-    return waylandRefusal(waylandDisplayLive() ? environment("WAYLAND_DISPLAY") : "");
+    if (xcb_connection_has_error(c.get())) return std::nullopt;
+    return askServer(c.get());
+}
+
+}  // namespace
+
+DisplaySystem displaySystemHere() {
+    const std::optional<XServerFacts> x = askDisplay();
+    return chooseDisplaySystem(x ? &*x : nullptr, waylandDisplayLive());
+}
+
+std::string waylandRefusalHere() {
+    const std::optional<XServerFacts> x = askDisplay();
+    return x && isXWayland(*x) ? waylandRefusal() : std::string();
 }
 
 }  // namespace vorel::guard

@@ -2,12 +2,18 @@
 // The guard's look at the session before it touches anything: is its X server XWayland?
 #include <string>
 
+#include "startup/display_session.h"
+
 namespace vorel::guard {
+
+// The front end a saver run takes here: DISPLAY's X server asked as below, and WAYLAND_DISPLAY's
+// socket tried.
+DisplaySystem displaySystemHere();
 
 // The X server named by DISPLAY is asked on a connection of its own, closed again at once, so
 // nothing of the saver's is on the display yet. Empty when the X11 saver may run here (an X
-// session, or no display at all, which the run itself reports); else the one-line reason it
-// must not.
+// session, or no display at all, which the run itself reports); else, the server being XWayland,
+// the one-line reason it must not.
 std::string waylandRefusalHere();
 
 // Whether WAYLAND_DISPLAY names a socket that a compositor answers on now; a name left over

@@ -11,6 +11,12 @@ bool isXWayland(const XServerFacts& facts) {
                        [&](const std::string& name) { return name.starts_with(kPrefix); });
 }
 
+DisplaySystem chooseDisplaySystem(const XServerFacts* x, bool waylandLive) {
+    const bool xwayland = x && isXWayland(*x);
+    if (waylandLive && (!x || xwayland)) return DisplaySystem::Wayland;
+    return xwayland ? DisplaySystem::Refused : DisplaySystem::X11;
+}
+
 std::string waylandSocketPath(std::string_view waylandDisplay, std::string_view runtimeDir) {
     if (waylandDisplay.empty()) return {};
     if (waylandDisplay.front() == '/') return std::string(waylandDisplay);
@@ -20,15 +26,14 @@ std::string waylandSocketPath(std::string_view waylandDisplay, std::string_view 
     return path += waylandDisplay;
 }
 
-std::string waylandRefusal(std::string_view waylandDisplay) {
-    std::string text = "this is a Wayland session (the X server is XWayland";
-    if (!waylandDisplay.empty()) (text += ", a client of the Wayland display ") += waylandDisplay;
-    text +=
-        "): an X11 screen saver can neither see the desktop nor hold the keyboard there, so "
-        "nothing was started. Lock with your compositor's own lock screen instead (swaylock on "
-        "sway, for example); desktops without the protocols a screen locker needs, such as "
-        "GNOME's and KDE's, keep their own lock screen.";
-    return text;
+std::string waylandRefusal() {
+    return "this is a Wayland session (the X server is XWayland), but WAYLAND_DISPLAY names no "
+           "compositor that answers: an X11 screen saver can neither see the desktop nor hold "
+           "the keyboard there, so nothing was started. Start vorel-screensaver with the "
+           "session's WAYLAND_DISPLAY and XDG_RUNTIME_DIR, and it runs as the native Wayland "
+           "saver where the compositor offers a screen lock (sway and other wlroots "
+           "compositors); desktops without the protocols a screen locker needs, such as GNOME's "
+           "and KDE's, keep their own lock screen.";
 }
 
 }  // namespace vorel

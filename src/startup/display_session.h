@@ -15,9 +15,20 @@ struct XServerFacts {
     std::vector<std::string> outputNames;  // RandR's outputs: XWayland names them XWAYLAND0, ...
 };
 
-// Judged from the X server alone: a WAYLAND_DISPLAY left over in an X session, or a nested
-// compositor running inside one, leaves an X server that holds its screen.
 bool isXWayland(const XServerFacts& facts);
+
+// Which front end a saver run takes.
+enum class DisplaySystem {
+    X11,      // an X server that shows the screen itself
+    Wayland,  // a compositor answers on WAYLAND_DISPLAY, and no X server of its own shows the
+              // screen: the native Wayland saver
+    Refused,  // XWayland, with no compositor to be reached: nothing can hold the screen
+};
+
+// `x`: the X server DISPLAY names, when one answers. `waylandLive`: a compositor answers on
+// WAYLAND_DISPLAY. A WAYLAND_DISPLAY left over in an X session (no socket behind it), or one of a
+// compositor nested inside an X session (whose X server is not XWayland), leaves the X11 saver.
+DisplaySystem chooseDisplaySystem(const XServerFacts* x, bool waylandLive);
 
 // The socket WAYLAND_DISPLAY names, as libwayland finds it: an absolute name as it stands, any
 // other inside XDG_RUNTIME_DIR; empty when it names none.
@@ -26,8 +37,8 @@ std::string waylandSocketPath(std::string_view waylandDisplay, std::string_view 
 // The saver's status when it refuses to run inside a Wayland session.
 inline constexpr int kExitWaylandSession = 5;
 
-// Why the X11 saver refuses there and what to use instead, as one line. `waylandDisplay` is the
-// compositor's display when a live socket backs it up, else empty.
-std::string waylandRefusal(std::string_view waylandDisplay);
+// Why the X11 saver refuses on XWayland when no compositor can be reached, and what to do instead,
+// as one line.
+std::string waylandRefusal();
 
 }  // namespace vorel

@@ -20,14 +20,17 @@ trap 'rm -rf "$root" "$control"' EXIT
 dpkg-deb -x "$deb" "$root"
 dpkg-deb -e "$deb" "$control"
 for path in usr/bin/vorel-screensaver usr/libexec/vorel-screensaver/vorel-screensaver-ui \
+    usr/libexec/vorel-screensaver/vorel-screensaver-wayland \
     usr/libexec/xscreensaver/vorel-screensaver-hack; do
     [ -x "$root/$path" ] || vorel_e2e_fail "no program /$path"
 done
 # The program that holds the typed password can be run but not read by its users, so the kernel
 # starts it not dumpable; it is root's, as everything in the package.
 listing=$(dpkg-deb -c "$deb")
-grep -Eq '^-rwx--x--x root/root .* \./usr/libexec/vorel-screensaver/vorel-screensaver-ui$' <<<"$listing" ||
-    vorel_e2e_fail "the picture program is not root's with mode 0711: $(grep vorel-screensaver-ui <<<"$listing")"
+for program in vorel-screensaver-ui vorel-screensaver-wayland; do
+    grep -Eq "^-rwx--x--x root/root .* \./usr/libexec/vorel-screensaver/$program\$" <<<"$listing" ||
+        vorel_e2e_fail "$program is not root's with mode 0711: $(grep "$program" <<<"$listing")"
+done
 [ -f "$root/usr/share/lintian/overrides/vorel-screensaver" ] || vorel_e2e_fail "no lintian override"
 # The display program where XScreenSaver finds it, its option file where xscreensaver-settings
 # reads it, and that file the same as the one the option file's test checks.
@@ -74,7 +77,7 @@ done
 [ "$pictures" -gt 0 ] || vorel_e2e_fail "no PNG icon $icon.png for menus without SVG"
 # The libraries the programs need are dependencies, worked out from the programs themselves.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libxcb1 libpam0g; do
+for library in libqt6widgets6 libxcb1 libpam0g libwayland-client0 libxkbcommon0; do
     grep -q "$library" <<<"$depends" || vorel_e2e_fail "$library missing from Depends: $depends"
 done
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' man --warnings -l "$root/usr/share/man/man1/vorel-screensaver.1.gz" 2>&1 >/dev/null)

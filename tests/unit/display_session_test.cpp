@@ -47,19 +47,35 @@ TEST(WaylandSocketPath, FollowsLibwaylandsLookUp) {
     EXPECT_EQ(waylandSocketPath("wayland-1", ""), "");
 }
 
+TEST(ChooseDisplaySystem, TheXServerDecidesWhetherAWaylandSocketIsTheSession) {
+    const XServerFacts xorg{false, {"eDP-1", "HDMI-1"}};
+    const XServerFacts xwayland{false, {"XWAYLAND0"}};
+    struct Row {
+        const char* what;
+        const XServerFacts* x;
+        bool waylandLive;
+        DisplaySystem expected;
+    };
+    const Row rows[] = {
+        {"an X session", &xorg, false, DisplaySystem::X11},
+        {"an X session with a WAYLAND_DISPLAY left over", &xorg, false, DisplaySystem::X11},
+        {"a compositor nested in an X session", &xorg, true, DisplaySystem::X11},
+        {"a Wayland session with XWayland", &xwayland, true, DisplaySystem::Wayland},
+        {"a Wayland session without XWayland", nullptr, true, DisplaySystem::Wayland},
+        {"XWayland with the compositor out of reach", &xwayland, false, DisplaySystem::Refused},
+        // Nothing answers: the X11 run says there is no display.
+        {"no display at all", nullptr, false, DisplaySystem::X11},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(chooseDisplaySystem(row.x, row.waylandLive), row.expected) << row.what;
+}
+
 TEST(WaylandRefusal, SaysWhatWhyAndWhatInstead) {
-    for (const char* display : {"", "wayland-1"}) {
-        const std::string text = waylandRefusal(display);
-        SCOPED_TRACE(text);
-        EXPECT_NE(text.find("Wayland session"), std::string::npos);
-        EXPECT_NE(text.find("neither see the desktop nor hold the keyboard"), std::string::npos);
-        EXPECT_NE(text.find("nothing was started"), std::string::npos);
-        EXPECT_NE(text.find("compositor's own lock screen"), std::string::npos);
-        EXPECT_NE(text.find("GNOME's and KDE's"), std::string::npos);
-        EXPECT_EQ(text.find('\n'), std::string::npos) << "one line";
-    }
-    EXPECT_NE(waylandRefusal("wayland-1").find("Wayland display wayland-1"), std::string::npos);
-    EXPECT_EQ(waylandRefusal("").find("Wayland display"), std::string::npos);
+    const std::string text = waylandRefusal();
+    for (const char* words : {"Wayland session", "neither see the desktop nor hold the keyboard",
+                              "nothing was started", "native Wayland saver", "GNOME's and KDE's"})
+        EXPECT_NE(text.find(words), std::string::npos) << words;
+    EXPECT_EQ(text.find('\n'), std::string::npos) << "one line";
 }
 
 }  // namespace

@@ -53,6 +53,20 @@ void PamPasswordLock::noteSlowCheck() {
     if (prompt_) prompt_->noteSlowCheck();
 }
 
+PromptClose promptCloseOf(PasswordPrompt::Outcome outcome) {
+    switch (outcome) {
+        case PasswordPrompt::Outcome::Cancelled:
+            return PromptClose::Cancelled;
+        case PasswordPrompt::Outcome::TimedOut:
+            return PromptClose::TimedOut;
+        case PasswordPrompt::Outcome::Refused:
+            return PromptClose::Refused;
+        case PasswordPrompt::Outcome::Accepted:
+            return PromptClose::Accepted;
+    }
+    return PromptClose::Cancelled;
+}
+
 int ChangeSaverPassword(std::optional<std::int32_t> parentWindow) {
     PasswordChangeDialog dialog(auth::kPamService, auth::currentUserName());
     dialog.show();

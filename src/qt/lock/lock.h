@@ -10,6 +10,7 @@
 
 #include "qt/lock/password_lock.h"
 #include "qt/lock/password_prompt.h"
+#include "saver/lock_session.h"
 
 namespace vorel::qt {
 
@@ -61,6 +62,9 @@ class PamPasswordLock final : public QObject, public PasswordLock {
     // No check before this moment, in whichever prompt comes next.
     std::chrono::steady_clock::time_point nextTryAllowed_{};
 };
+
+// How a prompt closed, in the lock session's words.
+PromptClose promptCloseOf(PasswordPrompt::Outcome outcome);
 
 // "/a": the password-change dialog, transient for the given X window. Exit status.
 int ChangeSaverPassword(std::optional<std::int32_t> parentWindow);

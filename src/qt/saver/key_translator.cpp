@@ -203,11 +203,62 @@ bool KeyTranslator::handleXEvent(const void* event) {
 }
 
 TranslatedKey KeyTranslator::translate(std::uint32_t keycode, std::uint32_t state) {
-    TranslatedKey result;
-    result.modifiers = modifiersOf(state);
-    if (!state_->state) return result;
+    if (!state_->state) {
+        TranslatedKey result;
+        result.modifiers = modifiersOf(state);
+        return result;
+    }
     // The event carries the modifiers and the layout group in force: they are the whole state.
     xkb_state_update_mask(state_->state, state & 0xFF, 0, 0, 0, 0, (state >> 13) & 3);
+    return translateInState(keycode, modifiersOf(state));
+}
+
+KeyTranslator::KeyTranslator(std::string_view keymapText, const std::string& locale)
+    : state_(std::make_unique<State>()) {
+    state_->context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (!state_->context) return;
+    useKeymapText(keymapText);
+    state_->useComposeTable(xkb_compose_table_new_from_locale(
+        state_->context, locale.empty() ? "C" : locale.c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS));
+}
+
+void KeyTranslator::useKeymapText(std::string_view keymapText) {
+    if (!state_->context || keymapText.empty()) return;
+    state_->useKeymap(xkb_keymap_new_from_buffer(state_->context, keymapText.data(),
+                                                 keymapText.size(), XKB_KEYMAP_FORMAT_TEXT_V1,
+                                                 XKB_KEYMAP_COMPILE_NO_FLAGS));
+}
+
+void KeyTranslator::setModifiers(std::uint32_t depressed, std::uint32_t latched,
+                                 std::uint32_t locked, std::uint32_t group) {
+    if (state_->state)
+        xkb_state_update_mask(state_->state, depressed, latched, locked, 0, 0, group);
+}
+
+bool KeyTranslator::repeats(std::uint32_t keycode) const {
+    return state_->keymap && xkb_keymap_key_repeats(state_->keymap, keycode);
+}
+
+TranslatedKey KeyTranslator::translateKey(std::uint32_t keycode) {
+    Qt::KeyboardModifiers modifiers;
+    if (state_->state) {
+        // The compositor's keymap names its modifiers; their bits are its own.
+        const auto active = [this](const char* name) {
+            return xkb_state_mod_name_is_active(state_->state, name, XKB_STATE_MODS_EFFECTIVE) > 0;
+        };
+        if (active(XKB_MOD_NAME_SHIFT)) modifiers |= Qt::ShiftModifier;
+        if (active(XKB_MOD_NAME_CTRL)) modifiers |= Qt::ControlModifier;
+        if (active(XKB_MOD_NAME_ALT)) modifiers |= Qt::AltModifier;
+        if (active(XKB_MOD_NAME_LOGO)) modifiers |= Qt::MetaModifier;
+    }
+    if (!state_->state) return TranslatedKey{Qt::Key_unknown, modifiers, {}};
+    return translateInState(keycode, modifiers);
+}
+
+TranslatedKey KeyTranslator::translateInState(std::uint32_t keycode,
+                                              Qt::KeyboardModifiers modifiers) {
+    TranslatedKey result;
+    result.modifiers = modifiers;
     const xkb_keysym_t sym = xkb_state_key_get_one_sym(state_->state, keycode);
     result.key = qtKeyOf(sym);
     const bool shortcut = result.modifiers & (Qt::ControlModifier | Qt::MetaModifier);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace vorel::qt {
 
@@ -33,6 +34,9 @@ class KeyTranslator final {
     KeyTranslator(void* connection, const std::string& locale);
     // A keymap compiled from rule names, with the locale's compose table (empty: none).
     KeyTranslator(const KeymapNames& names, const std::string& locale);
+    // A keymap a Wayland compositor sent (wl_keyboard's keymap, XKB text), with the locale's
+    // compose table.
+    KeyTranslator(std::string_view keymapText, const std::string& locale);
     ~KeyTranslator();
     KeyTranslator(const KeyTranslator&) = delete;
     KeyTranslator& operator=(const KeyTranslator&) = delete;
@@ -45,10 +49,21 @@ class KeyTranslator final {
     // state: the modifier and group bits of the X key event. A key that starts or continues a
     // compose sequence carries no text; the one that completes it carries the composed text.
     TranslatedKey translate(std::uint32_t keycode, std::uint32_t state);
+    // A Wayland compositor's keymap, sent again (another keyboard, another layout); one that
+    // cannot be read keeps the one before.
+    void useKeymapText(std::string_view keymapText);
+    // wl_keyboard.modifiers: the state the next keys are read in, kept until the next news.
+    void setModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
+                      std::uint32_t group);
+    // A key of the compositor's keymap (the evdev code plus 8), in that state.
+    TranslatedKey translateKey(std::uint32_t keycode);
+    // Whether the keymap repeats this key when held.
+    bool repeats(std::uint32_t keycode) const;
     // Forgets a sequence half typed.
     void resetCompose();
 
   private:
+    TranslatedKey translateInState(std::uint32_t keycode, Qt::KeyboardModifiers modifiers);
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -90,21 +90,6 @@ void report(const Message& message) {
 
 void report(Message::Kind kind) { report(Message{kind}); }
 
-// The numbers of the "closed" message, in the lock session's order.
-int closedHow(PasswordPrompt::Outcome outcome) {
-    switch (outcome) {
-        case PasswordPrompt::Outcome::Cancelled:
-            return static_cast<int>(PromptClose::Cancelled);
-        case PasswordPrompt::Outcome::TimedOut:
-            return static_cast<int>(PromptClose::TimedOut);
-        case PasswordPrompt::Outcome::Refused:
-            return static_cast<int>(PromptClose::Refused);
-        case PasswordPrompt::Outcome::Accepted:
-            return static_cast<int>(PromptClose::Accepted);
-    }
-    return static_cast<int>(PromptClose::Cancelled);
-}
-
 // Everything the prompt and PAM do goes to the guard, whose lock session decides what follows.
 void reportLock(PamPasswordLock& lock, KeyTranslator& keys) {
     QObject::connect(&lock, &PamPasswordLock::promptChanged, qApp, [&keys](bool open) {
@@ -118,7 +103,7 @@ void reportLock(PamPasswordLock& lock, KeyTranslator& keys) {
                          if (outcome == PasswordPrompt::Outcome::Accepted)
                              report(Message::Kind::Accepted);
                          Message closed{Message::Kind::Closed};
-                         closed.detail = closedHow(outcome);
+                         closed.detail = static_cast<int>(promptCloseOf(outcome));
                          report(closed);
                      });
     QObject::connect(&lock, &PamPasswordLock::checkingChanged, qApp, [](bool checking) {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Never a false lock. Inside a Wayland session (headless sway with XWayland, two outputs, one at
-# negative coordinates, a Wayland window holding the keyboard) the saver, started the way sway
-# starts a key binding's or an autostart line's program, refuses at once with its own status and
-# one line that says why, with locking on and off; the outputs still show the desktop and the
-# Wayland window keeps the keyboard. In an X session a WAYLAND_DISPLAY left over, and one that a
-# nested compositor really answers on, change nothing: the saver locks as ever.
+# negative coordinates, a Wayland window holding the keyboard) the saver started with what sway
+# gives its children goes to the Wayland front end; started without WAYLAND_DISPLAY (an idle tool
+# or a script that kept only DISPLAY) it cannot reach the compositor, so it refuses at once with
+# its own status and one line that says why, with locking on and off: the outputs still show the
+# desktop and the Wayland window keeps the keyboard. In an X session a WAYLAND_DISPLAY left over,
+# and one that a nested compositor really answers on, change nothing: the X11 saver locks as ever.
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/../../../scripts/sway.sh"
 for tool in sway grim wtype jq; do
@@ -88,20 +89,26 @@ photograph() {
 photograph before
 
 for lock in true false; do
+    # With sway's WAYLAND_DISPLAY, the Wayland front end's answer.
     said=$(as_sway_child which "$VOREL_SAVER" --which-run)
+    case $said in
+        "saver ("*"; on Wayland: "*) ;;
+        *) vorel_e2e_fail "locking $lock, WAYLAND_DISPLAY kept: --which-run said '$said'" ;;
+    esac
+    said=$(as_sway_child which env -u WAYLAND_DISPLAY "$VOREL_SAVER" --which-run)
     case $said in
         "saver (refuses: this is a Wayland session"*) ;;
         *) vorel_e2e_fail "locking $lock: --which-run said '$said'" ;;
     esac
     for switch in "" /s; do
-        as_sway_child "run$lock" timeout 30 "$VOREL_SAVER" $switch \
+        as_sway_child "run$lock" timeout 30 env -u WAYLAND_DISPLAY "$VOREL_SAVER" $switch \
             >"$WORK/run.out" 2>"$WORK/run.err" &
         pid=$!
         vorel_e2e_expect_exit "$pid" 10 "$REFUSED"
         [ "$(wc -l <"$WORK/run.err")" -eq 1 ] ||
             vorel_e2e_fail "locking $lock, '$switch': not one line on standard error"
         for words in "Wayland session" "neither see the desktop nor hold the keyboard" \
-            "nothing was started" "own lock screen" "GNOME's and KDE's"; do
+            "nothing was started" "native Wayland saver" "GNOME's and KDE's"; do
             grep -qF "$words" "$WORK/run.err" ||
                 vorel_e2e_fail "locking $lock, '$switch': the message lacks '$words'"
         done

@@ -4,6 +4,7 @@
 #include "qt/saver/key_translator.h"
 
 #include <gtest/gtest.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <cstdlib>
 #include <string>
@@ -148,3 +149,67 @@ TEST_F(KeyTranslatorTest, WithoutComposeTableDeadKeysTypeNothingButLettersStillD
 }
 
 }  // namespace
+
+// A Wayland compositor sends its keymap as text and the state as modifier masks and a layout
+// group, each news kept until the next.
+namespace {
+
+std::string keymapText(const char* layouts) {
+    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    const xkb_rule_names names{"evdev", "pc105", layouts, "", ""};
+    xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    char* text = keymap ? xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1) : nullptr;
+    std::string copy = text ? text : "";
+    std::free(text);
+    xkb_keymap_unref(keymap);
+    xkb_context_unref(context);
+    return copy;
+}
+
+struct CompositorState {
+    const char* what;
+    std::uint32_t depressed, latched, locked, group;
+    std::vector<std::uint32_t> keys;
+    const char* typed;
+};
+
+}  // namespace
+
+TEST_F(KeyTranslatorTest, TypesWithTheCompositorsKeymapAndState) {
+    const std::string usDe = keymapText("us,de");
+    ASSERT_FALSE(usDe.empty());
+    // Shift, Lock: the first two modifiers of every keymap the XKB rules make.
+    const CompositorState cases[] = {
+        {"first layout", 0, 0, 0, 0, {AD06, AC01}, "ya"},
+        {"second layout", 0, 0, 0, 1, {AD06, AC01}, "za"},
+        {"shift held", kShift, 0, 0, 0, {AD06}, "Y"},
+        {"shift latched", 0, kShift, 0, 0, {AC01}, "A"},
+        {"caps lock", 0, 0, kLock, 1, {AD06}, "Z"},
+        {"dead key of the second layout", 0, 0, 0, 1, {AE12, AD03}, "é"},
+    };
+    for (const auto& c : cases) {
+        KeyTranslator keys(std::string_view(usDe), "C.UTF-8");
+        ASSERT_TRUE(keys.hasKeymap()) << c.what;
+        keys.setModifiers(c.depressed, c.latched, c.locked, c.group);
+        QString text;
+        for (std::uint32_t key : c.keys) text += keys.translateKey(key).text;
+        EXPECT_EQ(text.toStdString(), c.typed) << c.what;
+    }
+}
+
+TEST_F(KeyTranslatorTest, ANewKeymapFromTheCompositorReplacesTheOldOneUnlessUnreadable) {
+    const std::string us = keymapText("us");
+    KeyTranslator keys(std::string_view(us), "C.UTF-8");
+    EXPECT_EQ(keys.translateKey(AD06).text, QStringLiteral("y"));
+    keys.useKeymapText(keymapText("de"));
+    EXPECT_EQ(keys.translateKey(AD06).text, QStringLiteral("z"));
+    keys.useKeymapText("xkb_keymap { this is not a keymap");
+    EXPECT_EQ(keys.translateKey(AD06).text, QStringLiteral("z"));
+    EXPECT_TRUE(keys.repeats(AD06));
+    EXPECT_FALSE(keys.repeats(LFSH));
+    // Without any keymap every key is still a key, without text.
+    KeyTranslator none(std::string_view("garbage"), "C.UTF-8");
+    EXPECT_FALSE(none.hasKeymap());
+    EXPECT_EQ(none.translateKey(AD06).key, Qt::Key_unknown);
+    EXPECT_TRUE(none.translateKey(AD06).text.isEmpty());
+}

@@ -1,0 +1,769 @@
+#include "qt/wayland/wayland_saver.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <array>
+#include <clocale>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "contract/picture_contract.h"
+#include "engine/randomness.h"
+#include "qt/lock/lock.h"
+#include "qt/saver/frm_screen.h"
+#include "qt/saver/key_translator.h"
+#include "saver/lock_session.h"
+#include "wayland/connection.h"
+#include "wayland/photograph.h"
+#include "wayland/protocols.h"
+#include "wayland/shm_buffer.h"
+
+namespace vorel::qt {
+
+namespace {
+
+using contract::complain;
+using wayland::Output;
+using wayland::ShmBuffer;
+
+// How the screen is held.
+enum class Hold {
+    SessionLock,     // ext-session-lock-v1: the compositor stays locked if this program dies
+    InputInhibitor,  // wlr-input-inhibitor and layer-shell: only while this program lives
+    Overlay,         // layer-shell overlays, unlocked
+};
+
+// One output: its surface, its buffers and the saver window whose work image it shows.
+struct View {
+    Output* output = nullptr;
+    std::unique_ptr<frmScreen> screen;
+    wl_surface* surface = nullptr;
+    ext_session_lock_surface_v1* lockSurface = nullptr;
+    zwlr_layer_surface_v1* layerSurface = nullptr;
+    int width = 0;  // configured, in logical pixels
+    int height = 0;
+    int scale = 1;
+    bool configured = false;
+    std::array<std::unique_ptr<ShmBuffer>, 2> buffers;
+    // What each buffer lacks of the picture, in device pixels.
+    std::array<QRegion, 2> stale;
+    bool drawn = false;  // a first buffer went to the compositor
+    class WaylandShell* shell = nullptr;
+};
+
+class WaylandShell final : public QObject {
+  public:
+    WaylandShell(wayland::Connection& connection, const Settings& settings,
+                 const WaylandRunOptions& options)
+        : connection_(connection),
+          settings_(settings),
+          options_(options),
+          lock_(options.protectedRun),
+          random_(clock_),
+          session_(options.protectedRun) {}
+
+    ~WaylandShell() override { teardown(); }
+
+    int run();
+
+  private:
+    // Setting up.
+    bool chooseHold();
+    View& addView(Output& output, QImage photograph);
+    void giveRole(View& view);
+    void removeView(Output& output);
+    void watchSeat();
+
+    // Drawing.
+    void configured(View& view, std::uint32_t width, std::uint32_t height);
+    void damage(View& view, const QRegion& device);
+    void draw(View& view);
+    QRegion promptRegion(const View& view) const;
+
+    // The session.
+    void act(const LockActions& actions, const TranslatedKey* key = nullptr);
+    void armDeadline();
+    void deliver(QKeyEvent& event);
+    void keyPressed(std::uint32_t keycode);
+    void finish(int status);
+    void teardown();
+    void reportReady();
+
+    // Events of the compositor.
+    static void lockLocked(void* data, ext_session_lock_v1*);
+    static void lockFinished(void* data, ext_session_lock_v1*);
+    static void lockSurfaceConfigure(void* data, ext_session_lock_surface_v1*, uint32_t serial,
+                                     uint32_t width, uint32_t height);
+    static void layerConfigure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t width,
+                               uint32_t height);
+    static void layerClosed(void* data, zwlr_layer_surface_v1*);
+    static void seatCapabilities(void* data, wl_seat*, uint32_t capabilities);
+    static void seatName(void*, wl_seat*, const char*) {}
+    static void keyboardKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd,
+                               uint32_t size);
+    static void keyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
+    static void keyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*);
+    static void keyboardKey(void* data, wl_keyboard*, uint32_t serial, uint32_t time, uint32_t key,
+                            uint32_t state);
+    static void keyboardModifiers(void* data, wl_keyboard*, uint32_t serial, uint32_t depressed,
+                                  uint32_t latched, uint32_t locked, uint32_t group);
+    static void keyboardRepeat(void* data, wl_keyboard*, int32_t rate, int32_t delay);
+    static void pointerEnter(void* data, wl_pointer*, uint32_t serial, wl_surface* surface,
+                             wl_fixed_t x, wl_fixed_t y);
+    static void pointerLeave(void*, wl_pointer*, uint32_t, wl_surface*) {}
+    static void pointerMotion(void* data, wl_pointer*, uint32_t time, wl_fixed_t x, wl_fixed_t y);
+    static void pointerButton(void*, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32_t) {}
+    static void pointerAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
+    static void pointerFrame(void*, wl_pointer*) {}
+    static void pointerAxisSource(void*, wl_pointer*, uint32_t) {}
+    static void pointerAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
+    static void pointerAxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
+    static void pointerAxisValue120(void*, wl_pointer*, uint32_t, int32_t) {}
+
+    View* viewOf(wl_surface* surface);
+    View* primary() { return views_.empty() ? nullptr : views_.front().get(); }
+
+    wayland::Connection& connection_;
+    const Settings settings_;
+    const WaylandRunOptions options_;
+    PamPasswordLock lock_;
+    SystemClock clock_;
+    ClockSeededRandom random_;
+    LockSession session_;
+    Hold hold_ = Hold::Overlay;
+    std::vector<std::unique_ptr<View>> views_;
+
+    ext_session_lock_v1* sessionLock_ = nullptr;
+    bool locked_ = false;
+    zwlr_input_inhibitor_v1* inhibitor_ = nullptr;
+    wl_keyboard* keyboard_ = nullptr;
+    wl_pointer* pointer_ = nullptr;
+    View* pointerView_ = nullptr;
+    std::unique_ptr<KeyTranslator> keys_;
+    std::string locale_;
+
+    // Key repeat, as the compositor asks for it.
+    QTimer repeat_;
+    std::uint32_t repeatKey_ = 0;
+    int repeatRate_ = 25;
+    int repeatDelay_ = 600;
+
+    QTimer deadline_;
+    QTimer promptRefresh_;
+    QRegion lastPrompt_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    bool ready_ = false;
+    bool finishing_ = false;
+    int exitStatus_ = 0;
+};
+
+LockTime now() { return LockClock::now(); }
+
+View* WaylandShell::viewOf(wl_surface* surface) {
+    for (auto& view : views_)
+        if (view->surface == surface) return view.get();
+    return nullptr;
+}
+
+bool WaylandShell::chooseHold() {
+    if (!connection_.compositor || !connection_.shm) {
+        complain("the compositor offers no surfaces in shared memory");
+        return false;
+    }
+    if (options_.protectedRun) {
+        if (connection_.sessionLock) {
+            hold_ = Hold::SessionLock;
+            return true;
+        }
+        if (connection_.inputInhibitor && connection_.layerShell) {
+            hold_ = Hold::InputInhibitor;
+            complain(
+                "this compositor has no session lock (ext-session-lock-v1): locking with "
+                "wlr-input-inhibitor instead, which ends if this program is killed");
+            return true;
+        }
+        complain(
+            "locking is on, but this compositor offers no way to lock the screen "
+            "(ext-session-lock-v1, or wlr-input-inhibitor with layer-shell); use its own locker");
+        return false;
+    }
+    if (connection_.layerShell) {
+        hold_ = Hold::Overlay;
+        return true;
+    }
+    complain("this compositor offers no overlays (wlr-layer-shell) to cover the screen with");
+    return false;
+}
+
+View& WaylandShell::addView(Output& output, QImage photograph) {
+    auto view = std::make_unique<View>();
+    view->output = &output;
+    view->shell = this;
+    view->scale = output.scale;
+    photograph.setDevicePixelRatio(output.scale);
+    view->screen = std::make_unique<frmScreen>(std::move(photograph), settings_, lock_, random_);
+    View* raw = view.get();
+    view->screen->setPresenter([this, raw](const std::vector<Rect>& changed) {
+        QRegion region;
+        for (const Rect& r : changed)
+            if (!r.empty()) region += QRect(r.left, r.top, r.width(), r.height());
+        damage(*raw, region);
+        return true;
+    });
+    // Shown on the offscreen platform: its children (the prompt) paint, and it is drawn from.
+    view->screen->show();
+    views_.push_back(std::move(view));
+    if (views_.size() == 1) {
+        lock_.setSaverWindow(raw->screen.get());
+        QApplication::setActiveWindow(raw->screen.get());
+        raw->screen->setFocus(Qt::OtherFocusReason);
+    }
+    giveRole(*raw);
+    return *raw;
+}
+
+void WaylandShell::giveRole(View& view) {
+    view.surface = wl_compositor_create_surface(connection_.compositor);
+    if (hold_ == Hold::SessionLock) {
+        view.lockSurface =
+            ext_session_lock_v1_get_lock_surface(sessionLock_, view.surface, view.output->output);
+        static const ext_session_lock_surface_v1_listener listener{&lockSurfaceConfigure};
+        ext_session_lock_surface_v1_add_listener(view.lockSurface, &listener, &view);
+        return;
+    }
+    view.layerSurface = zwlr_layer_shell_v1_get_layer_surface(
+        connection_.layerShell, view.surface, view.output->output,
+        ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "vorel-screensaver");
+    static const zwlr_layer_surface_v1_listener listener{&layerConfigure, &layerClosed};
+    zwlr_layer_surface_v1_add_listener(view.layerSurface, &listener, &view);
+    zwlr_layer_surface_v1_set_anchor(view.layerSurface, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
+                                                            ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                                                            ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
+                                                            ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+    // Over everything, panels included, and every key ours.
+    zwlr_layer_surface_v1_set_exclusive_zone(view.layerSurface, -1);
+    zwlr_layer_surface_v1_set_keyboard_interactivity(view.layerSurface, 1);
+    wl_surface_commit(view.surface);
+}
+
+void WaylandShell::removeView(Output& output) {
+    for (auto it = views_.begin(); it != views_.end(); ++it) {
+        View& view = **it;
+        if (view.output != &output) continue;
+        if (pointerView_ == &view) pointerView_ = nullptr;
+        if (view.lockSurface) ext_session_lock_surface_v1_destroy(view.lockSurface);
+        if (view.layerSurface) zwlr_layer_surface_v1_destroy(view.layerSurface);
+        if (view.surface) wl_surface_destroy(view.surface);
+        const bool wasPrimary = it == views_.begin();
+        std::unique_ptr<View> gone = std::move(*it);
+        views_.erase(it);
+        if (wasPrimary && !views_.empty()) {
+            // The prompt moves with the keyboard to the next output; one open there goes with
+            // its window and is opened again by the next key.
+            lock_.setSaverWindow(views_.front()->screen.get());
+            QApplication::setActiveWindow(views_.front()->screen.get());
+            views_.front()->screen->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+}
+
+void WaylandShell::lockSurfaceConfigure(void* data, ext_session_lock_surface_v1* surface,
+                                        uint32_t serial, uint32_t width, uint32_t height) {
+    ext_session_lock_surface_v1_ack_configure(surface, serial);
+    static_cast<View*>(data)->shell->configured(*static_cast<View*>(data), width, height);
+}
+
+void WaylandShell::layerConfigure(void* data, zwlr_layer_surface_v1* surface, uint32_t serial,
+                                  uint32_t width, uint32_t height) {
+    zwlr_layer_surface_v1_ack_configure(surface, serial);
+    static_cast<View*>(data)->shell->configured(*static_cast<View*>(data), width, height);
+}
+
+// sway configures again after commits that change nothing: only a new size is drawn anew, or
+// the two would answer each other for ever.
+void WaylandShell::configured(View& view, std::uint32_t width, std::uint32_t height) {
+    const bool resized = !view.configured || view.width != static_cast<int>(width) ||
+                         view.height != static_cast<int>(height);
+    view.configured = true;
+    if (!resized) return;
+    view.width = static_cast<int>(width);
+    view.height = static_cast<int>(height);
+    view.buffers = {};
+    view.drawn = false;
+    damage(view, QRect(0, 0, view.width * view.scale, view.height * view.scale));
+}
+
+void WaylandShell::layerClosed(void* data, zwlr_layer_surface_v1*) {
+    // The compositor took the cover away (its output went): nothing of the run is lost, the
+    // output's removal follows.
+    static_cast<View*>(data)->configured = false;
+}
+
+void WaylandShell::damage(View& view, const QRegion& device) {
+    for (QRegion& stale : view.stale) stale += device;
+    draw(view);
+}
+
+QRegion WaylandShell::promptRegion(const View& view) const {
+    QRegion region;
+    if (!view.screen) return region;
+    for (QWidget* child : view.screen->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible()) continue;
+        const QRect logical = child->geometry();
+        region += QRect(logical.x() * view.scale, logical.y() * view.scale,
+                        logical.width() * view.scale, logical.height() * view.scale);
+    }
+    return region;
+}
+
+void WaylandShell::draw(View& view) {
+    if (!view.configured || view.width <= 0 || view.height <= 0) return;
+    const int width = view.width * view.scale;
+    const int height = view.height * view.scale;
+    int which = -1;
+    for (int i = 0; i < 2; ++i) {
+        if (!view.buffers[i]) {
+            std::string error;
+            view.buffers[i] = ShmBuffer::create(connection_.shm, width, height, width * 4,
+                                                WL_SHM_FORMAT_XRGB8888, error);
+            if (!view.buffers[i]) {
+                complain(error);
+                return;
+            }
+            view.stale[i] = QRect(0, 0, width, height);
+        }
+        if (view.buffers[i]->isFree() && which < 0) which = i;
+    }
+    // Both with the compositor: the next release or tick draws.
+    if (which < 0 || view.stale[which].isEmpty()) return;
+    ShmBuffer& buffer = *view.buffers[which];
+    const QRegion region = view.stale[which] & QRect(0, 0, width, height);
+    view.stale[which] = QRegion();
+    QImage target(buffer.data(), width, height, buffer.strideBytes(), QImage::Format_RGB32);
+    const QImage& source = view.screen->workImage();
+    for (const QRect& r : region) {
+        const QRect from = r & source.rect();
+        for (int y = from.top(); y <= from.bottom(); ++y)
+            std::memcpy(target.scanLine(y) + from.left() * 4,
+                        source.constScanLine(y) + from.left() * 4,
+                        static_cast<std::size_t>(from.width()) * 4);
+    }
+    // The prompt over the picture, drawn by Qt where it lies.
+    const QRegion prompt = promptRegion(view) & region;
+    if (!prompt.isEmpty()) {
+        target.setDevicePixelRatio(view.scale);
+        QPainter painter(&target);
+        for (const QRect& r : prompt) {
+            const QRect logical(r.x() / view.scale, r.y() / view.scale,
+                                (r.width() + view.scale - 1) / view.scale,
+                                (r.height() + view.scale - 1) / view.scale);
+            view.screen->render(&painter, logical.topLeft(), QRegion(logical),
+                                QWidget::DrawChildren);
+        }
+    }
+    wl_surface_attach(view.surface, buffer.buffer(), 0, 0);
+    wl_surface_set_buffer_scale(view.surface, view.scale);
+    for (const QRect& r : region)
+        wl_surface_damage_buffer(view.surface, r.x(), r.y(), r.width(), r.height());
+    wl_surface_commit(view.surface);
+    buffer.setBusy();
+    view.drawn = true;
+    connection_.flush();
+    if (!ready_ && hold_ != Hold::SessionLock) {
+        bool all = true;
+        for (auto& each : views_) all = all && each->drawn;
+        if (all) reportReady();
+    }
+}
+
+void WaylandShell::reportReady() {
+    if (ready_) return;
+    ready_ = true;
+    // The compositor has what was sent before this answer is read.
+    connection_.roundtrip();
+    if (options_.readyFd >= 0) {
+        const char word[] = "locked\n";
+        [[maybe_unused]] const ssize_t written = write(options_.readyFd, word, sizeof word - 1);
+        close(options_.readyFd);
+    }
+}
+
+void WaylandShell::lockLocked(void* data, ext_session_lock_v1*) {
+    auto* self = static_cast<WaylandShell*>(data);
+    self->locked_ = true;
+    self->reportReady();
+}
+
+void WaylandShell::lockFinished(void* data, ext_session_lock_v1*) {
+    auto* self = static_cast<WaylandShell*>(data);
+    if (!self->locked_) {
+        complain("the compositor refused the lock: another screen locker holds the session");
+        self->finish(kStatusLockRefused);
+    } else {
+        complain("the compositor ended the lock");
+        self->finish(1);
+    }
+}
+
+void WaylandShell::watchSeat() {
+    if (!connection_.seat) {
+        complain("the compositor offers no seat: no key or pointer can end the saver");
+        return;
+    }
+    static const wl_seat_listener listener{&seatCapabilities, &seatName};
+    wl_seat_add_listener(connection_.seat, &listener, this);
+}
+
+void WaylandShell::seatCapabilities(void* data, wl_seat* seat, uint32_t capabilities) {
+    auto* self = static_cast<WaylandShell*>(data);
+    const bool keyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
+    const bool pointer = capabilities & WL_SEAT_CAPABILITY_POINTER;
+    if (keyboard && !self->keyboard_) {
+        self->keyboard_ = wl_seat_get_keyboard(seat);
+        static const wl_keyboard_listener listener{&keyboardKeymap,    &keyboardEnter,
+                                                   &keyboardLeave,     &keyboardKey,
+                                                   &keyboardModifiers, &keyboardRepeat};
+        wl_keyboard_add_listener(self->keyboard_, &listener, self);
+    } else if (!keyboard && self->keyboard_) {
+        wl_keyboard_release(self->keyboard_);
+        self->keyboard_ = nullptr;
+        self->repeat_.stop();
+    }
+    if (pointer && !self->pointer_) {
+        self->pointer_ = wl_seat_get_pointer(seat);
+        static const wl_pointer_listener listener{
+            &pointerEnter,        &pointerLeave,       &pointerMotion,     &pointerButton,
+            &pointerAxis,         &pointerFrame,       &pointerAxisSource, &pointerAxisStop,
+            &pointerAxisDiscrete, &pointerAxisValue120};
+        wl_pointer_add_listener(self->pointer_, &listener, self);
+    } else if (!pointer && self->pointer_) {
+        wl_pointer_release(self->pointer_);
+        self->pointer_ = nullptr;
+        self->pointerView_ = nullptr;
+    }
+}
+
+void WaylandShell::keyboardKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd,
+                                  uint32_t size) {
+    auto* self = static_cast<WaylandShell*>(data);
+    if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || size == 0 || size > (64u << 20)) {
+        close(fd);
+        return;
+    }
+    void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (text == MAP_FAILED) return;
+    // The text ends with its NUL.
+    const std::string_view keymap(static_cast<const char*>(text),
+                                  strnlen(static_cast<const char*>(text), size));
+    if (!self->keys_)
+        self->keys_ = std::make_unique<KeyTranslator>(keymap, self->locale_);
+    else
+        self->keys_->useKeymapText(keymap);
+    munmap(text, size);
+}
+
+void WaylandShell::keyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) {
+    static_cast<WaylandShell*>(data)->repeat_.stop();
+}
+
+void WaylandShell::keyboardModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed,
+                                     uint32_t latched, uint32_t locked, uint32_t group) {
+    auto* self = static_cast<WaylandShell*>(data);
+    if (self->keys_) self->keys_->setModifiers(depressed, latched, locked, group);
+}
+
+void WaylandShell::keyboardRepeat(void* data, wl_keyboard*, int32_t rate, int32_t delay) {
+    auto* self = static_cast<WaylandShell*>(data);
+    self->repeatRate_ = rate;
+    self->repeatDelay_ = delay;
+}
+
+void WaylandShell::keyboardKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key,
+                               uint32_t state) {
+    auto* self = static_cast<WaylandShell*>(data);
+    const std::uint32_t keycode = key + 8;  // evdev to XKB
+    if (state != WL_KEYBOARD_KEY_STATE_PRESSED) {
+        if (keycode == self->repeatKey_) self->repeat_.stop();
+        return;
+    }
+    self->keyPressed(keycode);
+    self->repeat_.stop();
+    if (self->repeatRate_ > 0 && self->keys_ && self->keys_->repeats(keycode)) {
+        self->repeatKey_ = keycode;
+        self->repeat_.start(std::max(self->repeatDelay_, 1));
+    }
+}
+
+void WaylandShell::keyPressed(std::uint32_t keycode) {
+    const TranslatedKey key = keys_ ? keys_->translateKey(keycode) : TranslatedKey{};
+    act(session_.key(now()), &key);
+}
+
+void WaylandShell::pointerEnter(void* data, wl_pointer* pointer, uint32_t serial,
+                                wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+    auto* self = static_cast<WaylandShell*>(data);
+    // No pointer over the saver.
+    wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+    self->pointerView_ = self->viewOf(surface);
+    pointerMotion(data, pointer, 0, x, y);
+}
+
+void WaylandShell::pointerMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
+    auto* self = static_cast<WaylandShell*>(data);
+    const View* view = self->pointerView_;
+    if (!view) return;
+    // In the layout, in device pixels of the output it is on: a move from one output to the
+    // next is a move like any other.
+    const double atX = (view->output->x + wl_fixed_to_double(x)) * view->scale;
+    const double atY = (view->output->y + wl_fixed_to_double(y)) * view->scale;
+    self->act(self->session_.pointerMoved(now(), atX, atY));
+}
+
+void WaylandShell::deliver(QKeyEvent& event) {
+    View* first = primary();
+    if (!first) return;
+    QWidget* target = first->screen->focusWidget();
+    if (!target || !target->isVisible()) target = first->screen.get();
+    QApplication::sendEvent(target, &event);
+}
+
+void WaylandShell::act(const LockActions& actions, const TranslatedKey* key) {
+    for (const LockAction& action : actions) {
+        switch (action.kind) {
+            case LockActionKind::StartPicture:
+                // The picture is drawn in this process: it is there as soon as asked for.
+                act(session_.pictureReady(now()));
+                break;
+            case LockActionKind::StopPicture:
+            case LockActionKind::PingPicture:
+                session_.pictureHeard(now());
+                break;
+            case LockActionKind::OpenPrompt:
+                // The picture is drawn here, so no check is ever lost with it: no notice.
+                lock_.openPrompt(action.wait);
+                break;
+            case LockActionKind::ClosePrompt:
+                lock_.closePrompt();
+                break;
+            case LockActionKind::ForwardKey:
+                // Keys mean something only to an open prompt: whether one opens is the session's.
+                if (key && lock_.isPromptOpen()) {
+                    QKeyEvent event(QEvent::KeyPress, key->key, key->modifiers, key->text);
+                    deliver(event);
+                }
+                break;
+            case LockActionKind::NoteSlowCheck:
+                lock_.noteSlowCheck();
+                break;
+            case LockActionKind::End:
+                finish(0);
+                return;
+        }
+    }
+    armDeadline();
+}
+
+void WaylandShell::armDeadline() {
+    const auto due = session_.nextDeadline();
+    if (!due) {
+        deadline_.stop();
+        return;
+    }
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*due - now());
+    deadline_.start(static_cast<int>(std::max<std::int64_t>(0, wait.count())));
+}
+
+void WaylandShell::finish(int status) {
+    if (finishing_) return;
+    finishing_ = true;
+    if (status == 0 && sessionLock_) {
+        // Only now, with the password accepted: the compositor unlocks.
+        ext_session_lock_v1_unlock_and_destroy(sessionLock_);
+        sessionLock_ = nullptr;
+    }
+    teardown();
+    connection_.roundtrip();
+    exitStatus_ = status;
+    // Before the loop runs (the compositor answered at once), run() returns the status itself.
+    QApplication::exit(status);
+}
+
+void WaylandShell::teardown() {
+    repeat_.stop();
+    deadline_.stop();
+    promptRefresh_.stop();
+    notifier_.reset();
+    for (auto& view : views_) {
+        if (view->lockSurface) ext_session_lock_surface_v1_destroy(view->lockSurface);
+        if (view->layerSurface) zwlr_layer_surface_v1_destroy(view->layerSurface);
+        if (view->surface) wl_surface_destroy(view->surface);
+        view->lockSurface = nullptr;
+        view->layerSurface = nullptr;
+        view->surface = nullptr;
+    }
+    views_.clear();
+    // A lock the compositor granted is never destroyed here: only unlock_and_destroy may end it,
+    // and a lock left behind keeps the session locked when this program goes.
+    if (sessionLock_ && !locked_) {
+        ext_session_lock_v1_destroy(sessionLock_);
+        sessionLock_ = nullptr;
+    }
+    if (inhibitor_) zwlr_input_inhibitor_v1_destroy(inhibitor_);
+    inhibitor_ = nullptr;
+    if (keyboard_) wl_keyboard_release(keyboard_);
+    keyboard_ = nullptr;
+    if (pointer_) wl_pointer_release(pointer_);
+    pointer_ = nullptr;
+    connection_.onOutputAdded = nullptr;
+    connection_.onOutputRemoved = nullptr;
+}
+
+int WaylandShell::run() {
+    const char* locale = std::setlocale(LC_CTYPE, nullptr);
+    locale_ = locale ? locale : "C";
+    if (!chooseHold()) return options_.protectedRun ? kStatusCannotLock : 1;
+    const auto outputs = connection_.outputs();
+    if (outputs.empty()) {
+        complain("the compositor has no outputs to cover");
+        return 1;
+    }
+    // Every output is photographed before anything of ours is on any of them.
+    std::vector<QImage> photographs(outputs.size());
+    const auto errors = wayland::photographOutputs(
+        connection_, outputs, [&](const Output& output, wayland::Size size) {
+            for (std::size_t i = 0; i < outputs.size(); ++i) {
+                if (outputs[i] != &output) continue;
+                photographs[i] = QImage(size.width, size.height, QImage::Format_RGB32);
+                if (photographs[i].isNull()) return PixelSurface{};
+                return PixelSurface{reinterpret_cast<std::uint32_t*>(photographs[i].bits()),
+                                    size.width, size.height,
+                                    static_cast<int>(photographs[i].bytesPerLine() / 4)};
+            }
+            return PixelSurface{};
+        });
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (errors[i].empty() && !photographs[i].isNull()) continue;
+        const std::string why = errors[i].empty() ? "no memory for it" : errors[i];
+        if (!options_.protectedRun) {
+            complain("cannot photograph " + outputs[i]->label() + ": " + why +
+                     "; without a lock to keep, the saver does not start");
+            return 1;
+        }
+        complain("cannot photograph " + outputs[i]->label() + ": " + why +
+                 "; it is locked behind a plain cover");
+        const wayland::Size size = wayland::shownSize(
+            {std::max(1, outputs[i]->modeWidth), std::max(1, outputs[i]->modeHeight)},
+            outputs[i]->transform);
+        photographs[i] = QImage(size.width, size.height, QImage::Format_RGB32);
+        photographs[i].fill(Qt::black);
+    }
+
+    if (hold_ == Hold::SessionLock) {
+        sessionLock_ = ext_session_lock_manager_v1_lock(connection_.sessionLock);
+        static const ext_session_lock_v1_listener listener{&lockLocked, &lockFinished};
+        ext_session_lock_v1_add_listener(sessionLock_, &listener, this);
+    } else if (hold_ == Hold::InputInhibitor) {
+        inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(connection_.inputInhibitor);
+    }
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        addView(*outputs[i], std::move(photographs[i]));
+    // Outputs that come while the saver runs get a cover too, plain: there is nothing of the
+    // desktop on them to photograph.
+    connection_.onOutputAdded = [this](Output& output) {
+        const wayland::Size size = wayland::shownSize(
+            {std::max(1, output.modeWidth), std::max(1, output.modeHeight)}, output.transform);
+        QImage cover(size.width, size.height, QImage::Format_RGB32);
+        cover.fill(Qt::black);
+        addView(output, std::move(cover));
+    };
+    connection_.onOutputRemoved = [this](Output& output) { removeView(output); };
+    watchSeat();
+
+    repeat_.setTimerType(Qt::PreciseTimer);
+    connect(&repeat_, &QTimer::timeout, this, [this] {
+        repeat_.start(std::max(1, 1000 / std::max(1, repeatRate_)));
+        keyPressed(repeatKey_);
+    });
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this, [this] { act(session_.tick(now())); });
+    // The prompt's caret and text change without telling anyone outside Qt: while it is up it is
+    // drawn again a few times a second, and its place once more when it goes.
+    connect(&promptRefresh_, &QTimer::timeout, this, [this] {
+        View* first = primary();
+        if (!first) return;
+        const QRegion now = promptRegion(*first);
+        damage(*first, now + lastPrompt_);
+        lastPrompt_ = now;
+        if (now.isEmpty()) promptRefresh_.stop();
+    });
+    // Everything the prompt and PAM do goes to the lock session, which decides what follows.
+    connect(&lock_, &PamPasswordLock::promptChanged, this, [this](bool open) {
+        // A dead key pressed before a prompt closed must not change the next prompt's first letter.
+        if (keys_) keys_->resetCompose();
+        if (!open) return;
+        promptRefresh_.start(100);
+        act(session_.promptOpened(now()));
+    });
+    connect(&lock_, &PamPasswordLock::promptClosed, this, [this](PasswordPrompt::Outcome outcome) {
+        if (outcome == PasswordPrompt::Outcome::Accepted)
+            act(session_.pamAnswered(now(), PamAnswer::Accepted));
+        if (!finishing_) act(session_.promptClosed(now(), promptCloseOf(outcome)));
+    });
+    connect(&lock_, &PamPasswordLock::checkingChanged, this, [this](bool checking) {
+        if (checking) act(session_.checkStarted(now()));
+    });
+    connect(&lock_, &PamPasswordLock::asking, this, [this] { act(session_.pamAsked(now())); });
+    connect(&lock_, &PamPasswordLock::passwordExpired, this,
+            [this] { act(session_.pamAnswered(now(), PamAnswer::Expired)); });
+    connect(&lock_, &PamPasswordLock::refused, this, [this](std::chrono::milliseconds delay) {
+        act(session_.pamAnswered(now(), PamAnswer::Refused, delay));
+    });
+
+    notifier_ = std::make_unique<QSocketNotifier>(connection_.fd(), QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
+        if (!connection_.dispatchPending()) {
+            complain("the compositor went away: " + connection_.lostReason());
+            finishing_ = true;
+            notifier_.reset();
+            QApplication::exit(1);
+            return;
+        }
+        // Buffers the compositor gave back may be drawn into now.
+        for (auto& view : views_) draw(*view);
+    });
+    // Everything queued goes out before the loop sleeps.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            [this] {
+                if (!finishing_) connection_.flush();
+            });
+    act(session_.start(now()));
+    if (!connection_.roundtrip()) {
+        complain("the compositor went away: " + connection_.lostReason());
+        return 1;
+    }
+    if (finishing_) return exitStatus_;
+    for (auto& view : views_) draw(*view);
+    return QApplication::exec();
+}
+
+}  // namespace
+
+int runWaylandSaver(wayland::Connection& connection, const Settings& settings,
+                    const WaylandRunOptions& options) {
+    WaylandShell shell(connection, settings, options);
+    return shell.run();
+}
+
+}  // namespace vorel::qt

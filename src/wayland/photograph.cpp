@@ -1,0 +1,126 @@
+#include "wayland/photograph.h"
+
+#include <memory>
+
+#include "wayland/protocols.h"
+#include "wayland/shm_buffer.h"
+
+namespace vorel::wayland {
+
+namespace {
+
+struct Capture {
+    Connection* connection = nullptr;
+    Output* output = nullptr;
+    const PhotographTarget* target = nullptr;
+    zwlr_screencopy_frame_v1* frame = nullptr;
+    std::unique_ptr<ShmBuffer> buffer;
+    // The shm offer (the compositor may offer a dma-buf besides, which is not used).
+    std::uint32_t format = 0;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    bool offered = false;
+    bool yInverted = false;
+    bool finished = false;
+    std::string error;
+
+    void fail(std::string why) {
+        error = std::move(why);
+        finished = true;
+    }
+
+    void copy() {
+        if (!offered) return fail("the compositor offered no shared-memory buffer");
+        if (!isReadableFormat(format))
+            return fail("the compositor copies in " + formatName(format) +
+                        ", which cannot be read");
+        std::string why;
+        buffer = ShmBuffer::create(connection->shm, width, height, stride, format, why);
+        if (!buffer) return fail(why);
+        zwlr_screencopy_frame_v1_copy(frame, buffer->buffer());
+    }
+
+    static void onBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t format, uint32_t width,
+                         uint32_t height, uint32_t stride) {
+        auto* self = static_cast<Capture*>(data);
+        self->format = format;
+        self->width = static_cast<int>(width);
+        self->height = static_cast<int>(height);
+        self->stride = static_cast<int>(stride);
+        self->offered = true;
+        // Before version 3 this offer is the only one: copy at once.
+        if (zwlr_screencopy_frame_v1_get_version(self->frame) < 3) self->copy();
+    }
+    static void onFlags(void* data, zwlr_screencopy_frame_v1*, uint32_t flags) {
+        static_cast<Capture*>(data)->yInverted = flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT;
+    }
+    static void onReady(void* data, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t) {
+        auto* self = static_cast<Capture*>(data);
+        const CapturedFrame captured{self->buffer->data(),   self->width,  self->height,
+                                     self->stride,           self->format, self->yInverted,
+                                     self->output->transform};
+        const Size shown = shownSize({self->width, self->height}, self->output->transform);
+        const PixelSurface into = (*self->target)(*self->output, shown);
+        if (into.bits && !copyShown(captured, into))
+            return self->fail("the copied frame does not add up");
+        self->finished = true;
+    }
+    static void onFailed(void* data, zwlr_screencopy_frame_v1*) {
+        static_cast<Capture*>(data)->fail("the compositor could not copy it");
+    }
+    static void onDamage(void*, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t, uint32_t) {
+    }
+    static void onDmabuf(void*, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t) {}
+    static void onBufferDone(void* data, zwlr_screencopy_frame_v1*) {
+        static_cast<Capture*>(data)->copy();
+    }
+};
+
+}  // namespace
+
+std::vector<std::string> photographOutputs(Connection& connection,
+                                           const std::vector<Output*>& outputs,
+                                           const PhotographTarget& target) {
+    std::vector<std::string> errors(outputs.size());
+    if (!connection.screencopy || !connection.shm) {
+        for (auto& error : errors) error = "the compositor offers no screen copy (wlr-screencopy)";
+        return errors;
+    }
+    static const zwlr_screencopy_frame_v1_listener listener{
+        &Capture::onBuffer, &Capture::onFlags,  &Capture::onReady,     &Capture::onFailed,
+        &Capture::onDamage, &Capture::onDmabuf, &Capture::onBufferDone};
+    std::vector<std::unique_ptr<Capture>> captures;
+    for (Output* output : outputs) {
+        auto capture = std::make_unique<Capture>();
+        capture->connection = &connection;
+        capture->output = output;
+        capture->target = &target;
+        // Without the pointer: it is not part of the desktop.
+        capture->frame =
+            zwlr_screencopy_manager_v1_capture_output(connection.screencopy, 0, output->output);
+        zwlr_screencopy_frame_v1_add_listener(capture->frame, &listener, capture.get());
+        captures.push_back(std::move(capture));
+    }
+    auto allFinished = [&] {
+        for (const auto& capture : captures)
+            if (!capture->finished) return false;
+        return true;
+    };
+    bool lost = false;
+    while (!allFinished()) {
+        if (wl_display_dispatch(connection.display()) < 0) {
+            lost = true;
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < captures.size(); ++i) {
+        Capture& capture = *captures[i];
+        if (lost && !capture.finished) capture.error = "the compositor went away";
+        errors[i] = capture.error;
+        zwlr_screencopy_frame_v1_destroy(capture.frame);
+    }
+    return errors;
+}
+
+}  // namespace vorel::wayland

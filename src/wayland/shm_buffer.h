@@ -1,0 +1,47 @@
+#pragma once
+// A wl_buffer in memory shared with the compositor: an anonymous file, mapped here and handed to
+// wl_shm. The compositor reads it until it sends `release`.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct wl_buffer;
+struct wl_shm;
+
+namespace vorel::wayland {
+
+class ShmBuffer final {
+  public:
+    // Empty (valid() false, error says why) when the memory cannot be had.
+    static std::unique_ptr<ShmBuffer> create(wl_shm* shm, int width, int height, int strideBytes,
+                                             std::uint32_t format, std::string& error);
+    ~ShmBuffer();
+    ShmBuffer(const ShmBuffer&) = delete;
+    ShmBuffer& operator=(const ShmBuffer&) = delete;
+
+    wl_buffer* buffer() const { return buffer_; }
+    std::uint8_t* data() const { return static_cast<std::uint8_t*>(data_); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int strideBytes() const { return stride_; }
+    std::uint32_t format() const { return format_; }
+    // False from an attach until the compositor releases the buffer.
+    bool isFree() const { return free_; }
+    void setBusy() { free_ = false; }
+
+  private:
+    ShmBuffer() = default;
+    static void released(void* data, wl_buffer* buffer);
+
+    wl_buffer* buffer_ = nullptr;
+    void* data_ = nullptr;
+    std::size_t bytes_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    int stride_ = 0;
+    std::uint32_t format_ = 0;
+    bool free_ = true;
+};
+
+}  // namespace vorel::wayland

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# --daemonize, as swayidle runs it ("swayidle -w timeout N 'vorel-screensaver --daemonize'"):
+# vorel-screensaver returns 0 only once the session is held, while the saver goes on. On sway
+# 1.8 a second locker started the moment it returns is refused (the session was locked by
+# then); the run then ends with the right password. Outside a Wayland session the option is
+# refused with 2.
+source "$(dirname "$0")/common.sh"
+wl_one_output
+wl_lock_switch true
+
+# swayidle runs the line when the seat has been idle for a second (nothing touches it here).
+command -v swayidle >/dev/null || { echo "SKIP: swayidle is not installed"; exit 77; }
+wl_command
+"${WL_CMD[@]}" "${WL_PAM[@]}" "${WL_GSETTINGS[@]}" swayidle -w timeout 1 \
+  "$VOREL_SAVER --daemonize; echo \$? >>$WL/returned; wait" >"$WORK/swayidle.out" 2>&1 &
+IDLE_PID=$!
+vorel_e2e_at_exit 'kill "$IDLE_PID" 2>/dev/null; wait "$IDLE_PID" 2>/dev/null'
+deadline=$((SECONDS + 30))
+until [ -s "$WL/returned" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || vorel_e2e_fail "vorel-screensaver --daemonize did not return"
+  sleep 0.05
+done
+if [ "$SWAY_VERSION" = 1.8 ]; then
+  wl_saver second 1
+  vorel_e2e_expect_end 20 4
+fi
+[ "$(cat "$WL/returned")" = 0 ] || vorel_e2e_fail "it returned $(cat "$WL/returned"), not 0"
+kill "$IDLE_PID"
+wait "$IDLE_PID" 2>/dev/null
+wl_wait_aged HEADLESS-1 "$WL/shots/HEADLESS-1.png" -20 20 || vorel_e2e_fail "the saver did not go on"
+saver=$(pgrep -f "^$VOREL_BUILD_DIR/vorel-screensaver-wayland --protected=1 --ready-fd=3")
+[ -n "$saver" ] || vorel_e2e_fail "no saver left running after the return"
+wl_key Shift_L
+wl_wait_pixel HEADLESS-1 $PANEL_X $PANEL_Y "$PANEL_RGB" 15 || vorel_e2e_fail "no prompt came up"
+wl_type "$RIGHT"
+wl_key Return
+vorel_wait_exit "$saver" 20 || vorel_e2e_fail "the right password did not end the saver"
+wl_wait_aged HEADLESS-1 "$WL/shots/HEADLESS-1.png" 0 10 || vorel_e2e_fail "the desktop did not come back"
+
+status=0
+env -u WAYLAND_DISPLAY "$VOREL_SAVER" --daemonize >"$WORK/x11.out" 2>"$WORK/x11.err" || status=$?
+[ "$status" = 2 ] || vorel_e2e_fail "outside Wayland --daemonize gave $status, not 2"
+echo PASS
