@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -207,9 +208,7 @@ std::string lockAnswer() {
                                                    : answer;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     // --daemonize: see wayland_handover.h.
     if (vorel::guard::takeDaemonizeOption(argc, argv) &&
         vorel::guard::displaySystemHere() != vorel::DisplaySystem::Wayland) {
@@ -239,4 +238,17 @@ int main(int argc, char** argv) {
     }
     GuardStartup host;
     return vorel::Main(commandLineOf(argc - 1, argv + 1), host);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Memory running out ends the saver as every other failure does: status 1 and one line, the
+    // input given back and the covers gone with the connection, never an abort with a core.
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        vorel::contract::complain("out of memory");
+        return 1;
+    }
 }
