@@ -32,5 +32,6 @@ for setting in true false; do
     grep -q "no overlays" "$WORK/saver-$setting.err" || vorel_e2e_fail "locking off: no reason given"
   fi
 done
-! pgrep -f "$VOREL_BUILD_DIR/vorel-screensaver" >/dev/null || vorel_e2e_fail "something is left running"
+# Only the test user's: other cases run the X11 saver as root meanwhile.
+! pgrep -u "$WL_USER" -f "$VOREL_BUILD_DIR/vorel-screensaver" >/dev/null || vorel_e2e_fail "something is left running"
 echo PASS

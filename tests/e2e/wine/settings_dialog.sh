@@ -81,7 +81,12 @@ mkdir "$SETTINGS_FILE"  # a folder in the file's place: opening it for writing f
 wine_start /c
 vorel_wait_window Settings 20 || vorel_e2e_fail "the settings dialog did not appear"
 sleep 0.5
-xdotool key Escape
+# A file that could not be read is replaced only by what the user chose: a speed typed, then OK.
+xdotool key alt+s
+sleep 0.25
+xdotool type 15
+sleep 0.25
+xdotool key Return
 vorel_wait_window "Error!" 10 || vorel_e2e_fail "no error message box"
 sleep 0.3
 xdotool key Return
