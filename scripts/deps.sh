@@ -7,7 +7,7 @@
 #   run    that, GoogleTest and Google Benchmark (the "linux" preset) and the demo's tools
 #   test   that and everything ./test.sh runs
 VOREL_BUILD_PACKAGES=(cmake ninja-build make g++ pkg-config qt6-base-dev libx11-dev libxcb1-dev
-  libxcb-shm0-dev libxcb-randr0-dev libxkbcommon-x11-dev libglib2.0-dev libpam0g-dev
+  libxcb-shm0-dev libxcb-randr0-dev libxcb-xinerama0-dev libxkbcommon-x11-dev libglib2.0-dev libpam0g-dev
   dpkg-dev file)  # cpack works out the package's dependencies with dpkg-shlibdeps and file
 VOREL_UNIT_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
 VOREL_RUN_PACKAGES=(xvfb xdotool imagemagick x11-utils)

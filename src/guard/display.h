@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "guard/xcb_reply.h"
+#include "x11/screen_areas.h"
 
 namespace vorel::guard {
 
@@ -48,6 +49,9 @@ class DisplayHold final {
     const HeldScreen* defaultScreen() const;
     HeldScreen* byRoot(xcb_window_t root);
     HeldScreen* byCover(xcb_window_t cover);
+    // Asks what the screen's cover must span: the root's size and its monitors, from the server
+    // itself, since events about them may be wrong. The answer is read with take().
+    x11::ScreenAreasQuery areas(const HeldScreen& screen) const;
     // The first event code of RandR, 0 without it.
     std::uint8_t randrEvent() const { return randrEvent_; }
 

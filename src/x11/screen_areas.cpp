@@ -1,0 +1,99 @@
+#include "x11/screen_areas.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace vorel::x11 {
+
+namespace {
+
+struct Free {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using Owned = std::unique_ptr<T, Free>;
+
+bool present(xcb_connection_t* c, xcb_extension_t* extension) {
+    const xcb_query_extension_reply_t* data = xcb_get_extension_data(c, extension);
+    return data && data->present;
+}
+
+Rect rectAt(int x, int y, int width, int height) { return {x, y, x + width, y + height}; }
+
+}  // namespace
+
+Rect ScreenAreas::covered() const {
+    Rect all = root;
+    for (const Monitor& monitor : monitors) all = unite(all, monitor.area);
+    if (all.empty()) return {};
+    // Windows are placed from the root's origin; nothing lies left of or above it.
+    return {0, 0, std::max(all.right, 0), std::max(all.bottom, 0)};
+}
+
+ScreenAreasQuery::ScreenAreasQuery(xcb_connection_t* c, xcb_window_t root, bool onlyScreen)
+    : c_(c), geometry_(xcb_get_geometry(c, root)) {
+    randr_ = present(c, &xcb_randr_id);
+    if (randr_) {
+        // The server answers GetMonitors to a client that said it speaks 1.5; an older server
+        // refuses it, and only the reply is missing. The version asked is the one these
+        // headers speak, as every other user of the connection asks.
+        randrVersion_ =
+            xcb_randr_query_version(c, XCB_RANDR_MAJOR_VERSION, XCB_RANDR_MINOR_VERSION);
+        randrMonitors_ = xcb_randr_get_monitors(c, root, 1);
+    }
+    xinerama_ = onlyScreen && present(c, &xcb_xinerama_id);
+    if (xinerama_) {
+        xineramaActive_ = xcb_xinerama_is_active(c);
+        xineramaHeads_ = xcb_xinerama_query_screens(c);
+    }
+}
+
+ScreenAreas ScreenAreasQuery::take() {
+    ScreenAreas areas;
+    if (Owned<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(c_, geometry_, nullptr)})
+        areas.root = rectAt(0, 0, geometry->width, geometry->height);
+
+    std::vector<Monitor> randrMonitors;
+    if (randr_) {
+        std::free(xcb_randr_query_version_reply(c_, randrVersion_, nullptr));
+        if (Owned<xcb_randr_get_monitors_reply_t> reply{
+                xcb_randr_get_monitors_reply(c_, randrMonitors_, nullptr)}) {
+            for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
+                 xcb_randr_monitor_info_next(&it)) {
+                randrMonitors.push_back(
+                    {rectAt(it.data->x, it.data->y, it.data->width, it.data->height),
+                     it.data->primary != 0});
+            }
+        }
+    }
+    std::vector<Monitor> heads;
+    if (xinerama_) {
+        Owned<xcb_xinerama_is_active_reply_t> active{
+            xcb_xinerama_is_active_reply(c_, xineramaActive_, nullptr)};
+        Owned<xcb_xinerama_query_screens_reply_t> reply{
+            xcb_xinerama_query_screens_reply(c_, xineramaHeads_, nullptr)};
+        if (active && active->state && reply) {
+            for (auto it = xcb_xinerama_query_screens_screen_info_iterator(reply.get()); it.rem;
+                 xcb_xinerama_screen_info_next(&it)) {
+                const Rect area =
+                    rectAt(it.data->x_org, it.data->y_org, it.data->width, it.data->height);
+                bool primary = false;
+                for (const Monitor& monitor : randrMonitors)
+                    primary = primary || (monitor.primary && monitor.area == area);
+                heads.push_back({area, primary});
+            }
+        }
+    }
+    areas.monitors = heads.empty() ? std::move(randrMonitors) : std::move(heads);
+    return areas;
+}
+
+bool isScreenAreaEvent(const xcb_generic_event_t* event, std::uint8_t randrFirstEvent) {
+    if (!randrFirstEvent) return false;
+    const std::uint8_t type = event->response_type & 0x7F;
+    return type == randrFirstEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
+           type == randrFirstEvent + XCB_RANDR_NOTIFY;
+}
+
+}  // namespace vorel::x11
