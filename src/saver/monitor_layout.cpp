@@ -1,5 +1,7 @@
 #include "saver/monitor_layout.h"
 
+#include <algorithm>
+
 namespace vorel {
 namespace {
 
@@ -30,6 +32,37 @@ Point centredOnPrimary(const DesktopLayout& layout, int width, int height) {
     const Rect& primary = layout.primary;
     return {primary.left + (primary.width() - width) / 2,
             primary.top + (primary.height() - height) / 2};
+}
+
+Rect promptMonitor(std::span<const Monitor> monitors, std::optional<Point> pointer) {
+    if (pointer) {
+        for (const Monitor& monitor : monitors) {
+            const Rect& a = monitor.area;
+            if (!a.empty() && a.left <= pointer->x && pointer->x < a.right && a.top <= pointer->y &&
+                pointer->y < a.bottom)
+                return a;
+        }
+    }
+    return desktopLayout(monitors).primary;
+}
+
+Rect placeOnMonitor(const Rect& monitor, const PromptPanel& panel) {
+    const int left = panel.width <= monitor.width()
+                         ? monitor.left + (monitor.width() - panel.width) / 2
+                         : monitor.left;
+    int top = monitor.top + (monitor.height() - panel.height) / 2;
+    if (panel.height > monitor.height()) {
+        // Overhanging: the field's bottom no lower than the monitor's, then the question's top
+        // no higher, which wins when the two cannot both be had.
+        top = std::min(top, monitor.bottom - panel.keepBottom);
+        top = std::max(top, monitor.top - panel.keepTop);
+    }
+    return {left, top, left + panel.width, top + panel.height};
+}
+
+Rect placePrompt(std::span<const Monitor> monitors, std::optional<Point> pointer,
+                 const PromptPanel& panel) {
+    return placeOnMonitor(promptMonitor(monitors, pointer), panel);
 }
 
 }  // namespace vorel
