@@ -35,10 +35,9 @@ constexpr milliseconds kRegrabWhileMissing{100};
 // and, held, the grabs and the covers are checked this often anyway, against events that never
 // came: a few cheap requests a second.
 constexpr milliseconds kSafetyNetEvery{1000};
-// A picture process that has said nothing for this long is asked whether it still answers...
+// A picture process that has said nothing for this long is asked whether it still answers, and
+// one that has not answered for as long as its pacing allows is replaced.
 constexpr milliseconds kPingAfterSilence{3000};
-// ...and one that has not answered for this long is replaced.
-constexpr milliseconds kSilenceLimit{10000};
 // Input kept for a picture process that is not running yet: a password's keys and some moves.
 constexpr std::size_t kMaxWaitingInput = 512;
 // What is read from a picture process that has ended: all its pipe can hold, so that its last
@@ -69,7 +68,7 @@ class Guard final {
     Clock::time_point nextPing() const {
         if (!child_.running()) return Clock::now() + kSafetyNetEvery;
         return std::min(std::max(lastAnswer_, lastPing_) + kPingAfterSilence,
-                        lastAnswer_ + kSilenceLimit + milliseconds(1));
+                        lastAnswer_ + restarts_.silenceAllowed() + milliseconds(1));
     }
     int finish(int status);
 
@@ -369,8 +368,9 @@ void Guard::tick(Clock::time_point now) {
         childGone();
     }
     if (child_.running() && now >= nextPing()) {
-        if (now - lastAnswer_ > kSilenceLimit) {
+        if (now - lastAnswer_ > restarts_.silenceAllowed()) {
             complain("the picture program stopped answering and is replaced");
+            restarts_.silent();
             child_.stop();
             childGone();
         } else {

@@ -21,6 +21,10 @@ milliseconds RestartPacing::gone(PacingClock::time_point now) {
     return delay;
 }
 
+void RestartPacing::silent() {
+    if (!readyAt_) startGrace_ = std::min(startGrace_ * 2, kMaxStartGrace);
+}
+
 void TryPacing::checkStarted(PacingClock::time_point now) {
     nextTry_ = std::max(nextTry_, now + std::max(lastDelay_, kLostCheckDelay));
 }

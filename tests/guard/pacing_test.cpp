@@ -76,6 +76,56 @@ TEST(RestartPacing, GrowsTheDelayUntilAProcessHasLivedAWhileAfterReady) {
     }
 }
 
+// How long a process may say nothing: short once it is ready, a grace period before, which grows
+// each time a start runs out of it, so that a machine too slow for it does not start processes in
+// a loop for ever.
+TEST(RestartPacing, GivesAStartingProcessAGracePeriodThatGrowsWhenItRunsOut) {
+    enum class Step { Ready, Silent, Gone };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        Ms allowed;  // after the steps
+    };
+    const Ms grace = RestartPacing::kStartGrace;
+    const Case cases[] = {
+        {"a first start", {}, grace},
+        {"ready", {Step::Ready}, RestartPacing::kSilenceLimit},
+        {"the next start after a ready one", {Step::Ready, Step::Gone}, grace},
+        {"a hung ready one changes no grace", {Step::Ready, Step::Silent, Step::Gone}, grace},
+        {"one start ran out of it", {Step::Silent, Step::Gone}, 2 * grace},
+        {"two starts ran out of it",
+         {Step::Silent, Step::Gone, Step::Silent, Step::Gone},
+         4 * grace},
+        {"never beyond the most",
+         {Step::Silent, Step::Gone, Step::Silent, Step::Gone, Step::Silent, Step::Gone,
+          Step::Silent, Step::Gone},
+         RestartPacing::kMaxStartGrace},
+        {"a slow machine stays slow: the grown grace stays after a ready one",
+         {Step::Silent, Step::Gone, Step::Ready, Step::Gone},
+         2 * grace},
+        {"dying quickly is no reason to wait longer", {Step::Gone, Step::Gone}, grace},
+    };
+    for (const Case& c : cases) {
+        RestartPacing pacing;
+        auto now = kStart;
+        for (const Step step : c.steps) {
+            now += Ms(100);
+            switch (step) {
+                case Step::Ready:
+                    pacing.ready(now);
+                    break;
+                case Step::Silent:
+                    pacing.silent();
+                    break;
+                case Step::Gone:
+                    pacing.gone(now);
+                    break;
+            }
+        }
+        EXPECT_EQ(pacing.silenceAllowed(), c.allowed) << c.name;
+    }
+}
+
 // What happens to the checks, in order: a check starts at `at` (no delay given), or is refused at
 // `at` with `delay`.
 struct TryEvent {
