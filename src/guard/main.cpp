@@ -14,6 +14,7 @@
 #include "contract/picture_contract.h"
 #include "guard/desktop_lock_setting.h"
 #include "guard/guard.h"
+#include "guard/ui_child.h"
 #include "startup/command_line.h"
 
 namespace {
@@ -80,6 +81,16 @@ class GuardStartup final : public vorel::StartupHost {
             return on;
         };
         options.pictureProgram = pictureProgram();
+        // A prompt that cannot start would leave a lock nobody can open: said before anything
+        // is covered or held. (The question of protection is then answered first.)
+        if (const std::string shortage = vorel::guard::reserveDescriptorsForPicture();
+            !shortage.empty()) {
+            vorel::contract::complain(shortage);
+            if (options.protection()) {
+                vorel::contract::complain("password protection is on, so the saver does not start");
+                return 1;
+            }
+        }
         // Tests shorten the wait for a hanging password check.
         options.checkTimeout = vorel::contract::shortenedWait("VOREL_LOCK_CHECK_TIMEOUT_MS",
                                                               std::chrono::milliseconds(60000));

@@ -21,7 +21,7 @@ if(VOREL_LOCK_TESTS AND TARGET vorel-screensaver)
   list(APPEND lock_cases one_time_code 150 expired_password 151 shift_tab 152)
   # What a user at the prompt meets on a real desktop: hung session daemons (ibus, the session
   # and accessibility buses).
-  list(APPEND lock_cases hung_session_services 144)
+  list(APPEND lock_cases hung_session_services 144 too_few_descriptors 145)
   while(lock_cases)
     list(POP_FRONT lock_cases name display)
     vorel_e2e_test(lock ${name} ${display} ${name}.sh LABELS lock RESOURCE_LOCK pam_wrapper
