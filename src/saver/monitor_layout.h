@@ -12,6 +12,7 @@ namespace vorel {
 struct Monitor {
     Rect area;
     bool primary = false;
+    bool operator==(const Monitor&) const = default;
 };
 
 struct Point {

@@ -1,6 +1,8 @@
 // The three entry points of password protection, as the rest of the program calls them.
 #include "qt/lock/lock.h"
 
+#include <QEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
 #include <cstdlib>
@@ -29,6 +31,29 @@ std::chrono::milliseconds promptIdleTimeout() {
 
 }  // namespace
 
+void PamPasswordLock::setSaverWindow(QWidget* saver) {
+    if (saver_) saver_->removeEventFilter(this);
+    saver_ = saver;
+    if (saver_) saver_->installEventFilter(this);
+}
+
+bool PamPasswordLock::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == saver_ && event->type() == QEvent::MouseMove)
+        pointer_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+    return QObject::eventFilter(watched, event);
+}
+
+void PamPasswordLock::setMonitors(std::vector<Monitor> monitors) {
+    monitors_ = std::move(monitors);
+    if (prompt_) prompt_->setMonitors(monitors_);
+}
+
+void PamPasswordLock::setKeyboardState(bool capsLock, const QString& layout) {
+    capsLock_ = capsLock;
+    layout_ = layout;
+    if (prompt_) prompt_->setKeyboardState(capsLock_, layout_);
+}
+
 void PamPasswordLock::askPassword(std::function<void(bool accepted)> answered) {
     if (prompt_) return;
     if (!saver_) {
@@ -36,8 +61,8 @@ void PamPasswordLock::askPassword(std::function<void(bool accepted)> answered) {
         return;
     }
     emit promptChanged(true);
-    prompt_ = new PasswordPrompt(saver_, auth::kPamService, auth::currentUserName(), nextTryAllowed_,
-                                 promptIdleTimeout());
+    prompt_ = new PasswordPrompt(saver_, auth::kPamService, auth::currentUserName(),
+                                 nextTryAllowed_, promptIdleTimeout());
     connect(prompt_, &PasswordPrompt::checkingChanged, this, &PamPasswordLock::checkingChanged);
     connect(prompt_, &PasswordPrompt::refused, this, &PamPasswordLock::refused);
     connect(prompt_, &PasswordPrompt::closed, this,
@@ -49,6 +74,9 @@ void PamPasswordLock::askPassword(std::function<void(bool accepted)> answered) {
                 answered(outcome == PasswordPrompt::Outcome::Accepted);
             });
     if (!notice_.isEmpty()) prompt_->setNotice(std::exchange(notice_, QString()));
+    if (pointer_) prompt_->setPointer(*pointer_);
+    prompt_->setMonitors(monitors_);
+    prompt_->setKeyboardState(capsLock_, layout_);
     prompt_->open();
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "qt/lock/password_lock.h"
+#include "saver/monitor_layout.h"
 
 namespace vorel::qt {
 
@@ -20,8 +23,13 @@ class PamPasswordLock final : public QObject, public PasswordLock {
   public:
     explicit PamPasswordLock(bool protectedRun) : protected_(protectedRun) {}
 
-    // The window the prompt opens over; without one, no password is accepted.
-    void setSaverWindow(QWidget* saver) { saver_ = saver; }
+    // The window the prompt opens over; without one, no password is accepted. Its mouse moves
+    // say where the pointer is, and so on which monitor the prompt opens.
+    void setSaverWindow(QWidget* saver);
+    // The monitors in the saver window's coordinates, for this prompt and the next.
+    void setMonitors(std::vector<Monitor> monitors);
+    // Caps Lock and the layout in force (empty with one layout), for this prompt and the next.
+    void setKeyboardState(bool capsLock, const QString& layout);
     // Shown in the next prompt when it opens, once.
     void setNotice(const QString& notice) { notice_ = notice; }
     // No password is checked before this moment (a fail delay kept from before).
@@ -40,9 +48,16 @@ class PamPasswordLock final : public QObject, public PasswordLock {
     // A try was refused; no next try is checked before `delay` has passed.
     void refused(std::chrono::milliseconds delay);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     const bool protected_;
     QPointer<QWidget> saver_;
+    std::vector<Monitor> monitors_;
+    std::optional<QPoint> pointer_;
+    bool capsLock_ = false;
+    QString layout_;
     QString notice_;
     QPointer<PasswordPrompt> prompt_;
     // A refused password delays the next try in whichever prompt comes next.

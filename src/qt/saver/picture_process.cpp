@@ -24,6 +24,7 @@
 #include "qt/lock/lock.h"
 #include "qt/saver/frm_screen.h"
 #include "qt/saver/key_translator.h"
+#include "qt/saver/monitor_watch.h"
 #include "qt/saver/screen_pane.h"
 #include "x11/shm_surface.h"
 
@@ -187,6 +188,12 @@ int runPictureProcess(const contract::Launch& launch, const Settings& settings) 
     ClockSeededRandom random(clock);
     frmScreen screen(std::move(picture), settings, lock, random);
     lock.setSaverWindow(&screen);
+    // What the prompt shows and where it opens follow the server.
+    keys.onKeyboardStateChanged(
+        [&lock](const KeyboardState& now) { lock.setKeyboardState(now.capsLock, now.layout); });
+    MonitorWatch monitors(connection, launch.window, screen.workImage().devicePixelRatio(),
+                          [&lock](std::vector<Monitor> now) { lock.setMonitors(std::move(now)); });
+    qApp->installNativeEventFilter(&monitors);
     // Drawn inside the guard's cover window, never as a window of its own.
     screen.setAttribute(Qt::WA_NativeWindow);
     screen.winId();
