@@ -75,8 +75,7 @@ bool DisplayHold::connect() {
     default_ =
         static_cast<std::size_t>(std::clamp(preferred, 0, static_cast<int>(screens_.size()) - 1));
 
-    // The size in the connection setup is that of the server's start; RandR may have changed it,
-    // and monitors may reach past it.
+    // The size in the connection setup is that of the server's start; RandR may have changed it.
     for (HeldScreen& screen : screens_) {
         const Rect covered = areas(screen).take().covered();
         if (!covered.empty()) {
@@ -100,7 +99,7 @@ bool DisplayHold::connect() {
 }
 
 x11::ScreenAreasQuery DisplayHold::areas(const HeldScreen& screen) const {
-    return x11::ScreenAreasQuery(c_.get(), screen.root, screens_.size() == 1);
+    return x11::ScreenAreasQuery(c_.get(), screen.root, screens_.size() == 1, false);
 }
 
 bool DisplayHold::claim(bool force) {

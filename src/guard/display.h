@@ -49,8 +49,8 @@ class DisplayHold final {
     const HeldScreen* defaultScreen() const;
     HeldScreen* byRoot(xcb_window_t root);
     HeldScreen* byCover(xcb_window_t cover);
-    // Asks what the screen's cover must span: the root's size and its monitors, from the server
-    // itself, since events about them may be wrong. The answer is read with take().
+    // Asks what the screen's cover must span, the root's size, of the server itself, since
+    // events about it may be wrong. The answer is read with take().
     x11::ScreenAreasQuery areas(const HeldScreen& screen) const;
     // The first event code of RandR, 0 without it.
     std::uint8_t randrEvent() const { return randrEvent_; }

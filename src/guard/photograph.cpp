@@ -22,14 +22,8 @@ void takePhotograph(xcb_connection_t* c, HeldScreen& screen) {
                       static_cast<std::uint16_t>(screen.width),
                       static_cast<std::uint16_t>(screen.height));
     const xcb_gcontext_t gc = xcb_generate_id(c);
-    const std::uint32_t values[] = {screen.black, XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0};
-    xcb_create_gc(c, gc, screen.picture,
-                  XCB_GC_FOREGROUND | XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES, values);
-    // A monitor may reach past the root, where there is nothing to copy: black there, never
-    // what the new pixmap's memory held before.
-    const xcb_rectangle_t all = {0, 0, static_cast<std::uint16_t>(screen.width),
-                                 static_cast<std::uint16_t>(screen.height)};
-    xcb_poly_fill_rectangle(c, screen.picture, gc, 1, &all);
+    const std::uint32_t values[] = {XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0};
+    xcb_create_gc(c, gc, screen.picture, XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES, values);
     xcb_copy_area(c, screen.root, screen.picture, gc, 0, 0, 0, 0,
                   static_cast<std::uint16_t>(screen.width),
                   static_cast<std::uint16_t>(screen.height));

@@ -34,16 +34,32 @@ Point centredOnPrimary(const DesktopLayout& layout, int width, int height) {
             primary.top + (primary.height() - height) / 2};
 }
 
+std::vector<Monitor> monitorsWithin(std::span<const Monitor> monitors, const Rect& area) {
+    std::vector<Monitor> within;
+    for (const Monitor& monitor : monitors) {
+        const Rect& a = monitor.area;
+        const Rect part{std::max(a.left, area.left), std::max(a.top, area.top),
+                        std::min(a.right, area.right), std::min(a.bottom, area.bottom)};
+        if (!part.empty()) within.push_back({part, monitor.primary});
+    }
+    if (within.empty() && !area.empty()) within.push_back({area, true});
+    return within;
+}
+
 Rect promptMonitor(std::span<const Monitor> monitors, std::optional<Point> pointer) {
+    const Rect* under = nullptr;
     if (pointer) {
         for (const Monitor& monitor : monitors) {
             const Rect& a = monitor.area;
-            if (!a.empty() && a.left <= pointer->x && pointer->x < a.right && a.top <= pointer->y &&
-                pointer->y < a.bottom)
-                return a;
+            const bool holds = !a.empty() && a.left <= pointer->x && pointer->x < a.right &&
+                               a.top <= pointer->y && pointer->y < a.bottom;
+            const auto size = [](const Rect& r) {
+                return static_cast<long long>(r.width()) * r.height();
+            };
+            if (holds && (!under || size(a) < size(*under))) under = &a;
         }
     }
-    return desktopLayout(monitors).primary;
+    return under ? *under : desktopLayout(monitors).primary;
 }
 
 Rect placeOnMonitor(const Rect& monitor, const PromptPanel& panel) {

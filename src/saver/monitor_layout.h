@@ -4,6 +4,7 @@
 // is the origin, so a monitor left of or above it lies at negative coordinates.
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "engine/pixel_surface.h"
 
@@ -46,8 +47,14 @@ struct PromptPanel {
     int keepBottom = 0;
 };
 
-// The monitor the prompt opens on: the first that holds the pointer, where the user is looking;
-// else the primary, as desktopLayout picks it. Empty without monitors.
+// The parts of these monitors inside `area` (the screen a window can be seen on), those with
+// nothing inside left out; `area` itself when none is left. A monitor that reaches past the
+// screen (RandR takes what a client sets) must not take the prompt out of sight.
+std::vector<Monitor> monitorsWithin(std::span<const Monitor> monitors, const Rect& area);
+
+// The monitor the prompt opens on: the one that holds the pointer, where the user is looking
+// (of several, the smallest: a monitor that spans the others, as a client may set one, is not
+// where anybody looks); else the primary, as desktopLayout picks it. Empty without monitors.
 Rect promptMonitor(std::span<const Monitor> monitors, std::optional<Point> pointer);
 
 // Where the panel goes on `monitor`: centred when it fits. Taller than the monitor, it keeps the

@@ -24,15 +24,14 @@ Rect rectAt(int x, int y, int width, int height) { return {x, y, x + width, y + 
 }  // namespace
 
 Rect ScreenAreas::covered() const {
-    Rect all = root;
-    for (const Monitor& monitor : monitors) all = unite(all, monitor.area);
-    if (all.empty()) return {};
-    // Windows are placed from the root's origin; nothing lies left of or above it.
-    return {0, 0, std::max(all.right, 0), std::max(all.bottom, 0)};
+    if (root.empty()) return {};
+    return {0, 0, std::min(root.right, kMaxScreenSide), std::min(root.bottom, kMaxScreenSide)};
 }
 
-ScreenAreasQuery::ScreenAreasQuery(xcb_connection_t* c, xcb_window_t root, bool onlyScreen)
+ScreenAreasQuery::ScreenAreasQuery(xcb_connection_t* c, xcb_window_t root, bool onlyScreen,
+                                   bool monitors)
     : c_(c), geometry_(xcb_get_geometry(c, root)) {
+    if (!monitors) return;
     randr_ = present(c, &xcb_randr_id);
     if (randr_) {
         // The server answers GetMonitors to a client that said it speaks 1.5; an older server

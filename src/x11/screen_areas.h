@@ -2,7 +2,7 @@
 // What one X screen really spans, asked of the server: the root's size and the monitors on it.
 // Events can lie about it (Xephyr with two Xinerama heads reports the first head's size in the
 // root's ConfigureNotify), and RandR alone can too (the same Xephyr lists one monitor), so the
-// answer takes every source: the root's geometry, RandR 1.5 monitors and Xinerama heads.
+// answer asks the server for the root's geometry, RandR 1.5 monitors and Xinerama heads.
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 #include <xcb/xinerama.h>
@@ -21,7 +21,9 @@ struct ScreenAreas {
     // it. Empty when neither extension answers.
     std::vector<Monitor> monitors;
 
-    // From the origin to the far corner of the root and every monitor: what a cover must cover.
+    // What a cover must cover: the root, as the server gives its size. Monitors never make it
+    // larger: any client may set a RandR monitor of any size (Xvfb takes one of 30000x30000),
+    // and nothing outside the root can be seen.
     Rect covered() const;
 };
 
@@ -30,8 +32,8 @@ struct ScreenAreas {
 class ScreenAreasQuery final {
   public:
     // `onlyScreen`: the server has this one X screen, so Xinerama (which describes the first
-    // screen alone) speaks of it too.
-    ScreenAreasQuery(xcb_connection_t* c, xcb_window_t root, bool onlyScreen);
+    // screen alone) speaks of it too. Without `monitors` only the root's size is asked.
+    ScreenAreasQuery(xcb_connection_t* c, xcb_window_t root, bool onlyScreen, bool monitors = true);
     ScreenAreasQuery(const ScreenAreasQuery&) = delete;
     ScreenAreasQuery& operator=(const ScreenAreasQuery&) = delete;
     // Once.

@@ -88,6 +88,29 @@ TEST(CentredOnPrimary, CentresOnThePrimaryWhereverTheOthersAre) {
     }
 }
 
+TEST(MonitorsWithin, KeepsWhatLiesOnTheScreen) {
+    struct Case {
+        const char* name;
+        std::vector<Monitor> monitors;
+        std::vector<Monitor> expected;
+    };
+    const Rect screen{0, 0, 2304, 800};
+    const Case cases[] = {
+        {"inside",
+         {{{0, 0, 1280, 800}, true}, {{1280, 0, 2304, 768}, false}},
+         {{{0, 0, 1280, 800}, true}, {{1280, 0, 2304, 768}, false}}},
+        {"reaching past the screen is cut",
+         {{{2000, 500, 32000, 32000}, true}},
+         {{{2000, 500, 2304, 800}, true}}},
+        {"wholly outside is left out",
+         {{{3000, 0, 4000, 800}, true}, {{0, 0, 100, 100}, false}},
+         {{{0, 0, 100, 100}, false}}},
+        {"none left: the screen", {{{-500, -500, 0, 0}, false}}, {{screen, true}}},
+        {"none at all: the screen", {}, {{screen, true}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(monitorsWithin(c.monitors, screen), c.expected) << c.name;
+}
+
 // The password prompt: whole inside one monitor (the pointer's, else the primary), and on a
 // monitor too small for it, the question and the field still whole.
 struct PromptCase {
@@ -152,12 +175,17 @@ INSTANTIATE_TEST_SUITE_P(
                    Point{1919, 0},
                    kPanel,
                    {750, 440, 1170, 640}},
-        // Overlapping monitors (a mirror and a desktop-wide one): the first that holds it.
-        PromptCase{"overlapping_monitors_take_the_first_holding_the_pointer",
+        // Overlapping monitors (a desktop-wide one and the real one): the smallest that holds it.
+        PromptCase{"overlapping_monitors_take_the_smallest_holding_the_pointer",
                    {{{0, 0, 2560, 800}, false}, {{1280, 0, 2560, 800}, true}},
                    Point{1500, 10},
                    kPanel,
-                   {1070, 300, 1490, 500}},
+                   {1710, 300, 2130, 500}},
+        PromptCase{"overlapping_monitors_in_the_other_order",
+                   {{{1280, 0, 2560, 800}, true}, {{0, 0, 2560, 800}, false}},
+                   Point{1500, 10},
+                   kPanel,
+                   {1710, 300, 2130, 500}},
         PromptCase{"a_monitor_left_of_the_origin",
                    {{{-1024, 0, 0, 768}, false}, {{0, 0, 1280, 1024}, true}},
                    Point{-10, 700},

@@ -45,9 +45,8 @@ void MonitorWatch::measure() {
     if (!root_) return;
     x11::ScreenAreasQuery query(c_, root_, onlyScreen_);
     const x11::ScreenAreas areas = query.take();
-    // Without monitors (all deleted, or no extension) the root is the one.
-    std::vector<Monitor> device = areas.monitors;
-    if (device.empty() && !areas.root.empty()) device.push_back({areas.root, true});
+    // What lies on the root; without monitors (all deleted, or no extension) the root is one.
+    const std::vector<Monitor> device = monitorsWithin(areas.monitors, areas.root);
     std::vector<Monitor> monitors;
     for (const Monitor& monitor : device) {
         const Rect& a = monitor.area;

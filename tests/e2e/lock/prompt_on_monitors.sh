@@ -27,6 +27,16 @@ xdotool mousemove 500 900
 xdotool key Shift_L
 expect_panel_inside 0 0 1920 1080 "pointer on the left monitor"
 
+# Another client sets a monitor far larger than the screen: the cover stays the screen's size
+# (no pixmap of 30000x30000 in the server) and the prompt stays on the real monitor.
+randr --setmonitor huge 30000/100x30000/100+0+0 none
+expect_held "a huge monitor"
+xdotool key Escape
+for _ in $(seq 1 50); do [ -z "$(panel_box)" ] && break; sleep 0.2; done
+xdotool key Shift_L
+expect_panel_inside 0 0 1920 1080 "a huge monitor set by another client"
+randr --delmonitor huge
+
 # Undocked, with the prompt up.
 # A monitor may not reach past the screen: they go before it shrinks.
 randr --delmonitor right
