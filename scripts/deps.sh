@@ -19,6 +19,7 @@ VOREL_TEST_PACKAGES=(libpam-wrapper libglib2.0-bin gsettings-desktop-schemas dco
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine
   xserver-xephyr  # two monitors for the Windows build: Wine reads Xephyr's Xinerama heads
   ibus  # the lock with a hung input-method daemon
+  sway xwayland grim wtype jq  # a Wayland session on headless sway, for the lock's refusal there
   clang libclang-rt-dev)  # the fuzz preset: clang alone lacks libFuzzer and the sanitizer runtimes
 
 source "$(dirname "${BASH_SOURCE[0]}")/progress.sh"

@@ -1,6 +1,7 @@
 #include "contract/picture_contract.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,19 +9,75 @@ namespace vorel::contract {
 
 namespace {
 
+// Each message's word and the fields its numbers go into, in order.
 struct Name {
     Message::Kind kind;
     std::string_view word;
     int numbers;
+    // The largest value of its numbers (all are at least 0).
+    std::int64_t most;
 };
 
+constexpr std::int64_t kAny = INT64_MAX;
 constexpr Name kNames[] = {
-    {Message::Kind::Key, "key", 2},         {Message::Kind::Move, "move", 2},
-    {Message::Kind::Ping, "ping", 1},       {Message::Kind::Ready, "ready", 0},
-    {Message::Kind::Prompt, "prompt", 1},   {Message::Kind::Checking, "checking", 1},
-    {Message::Kind::Refused, "refused", 1}, {Message::Kind::End, "end", 0},
-    {Message::Kind::Pong, "pong", 1},
+    {Message::Kind::Key, "key", 2, UINT32_MAX},   {Message::Kind::Open, "open", 2, kMaxTryDelayMs},
+    {Message::Kind::Close, "close", 0, 0},        {Message::Kind::Slow, "slow", 0, 0},
+    {Message::Kind::Ping, "ping", 1, kAny},       {Message::Kind::Ready, "ready", 0, 0},
+    {Message::Kind::Opened, "opened", 0, 0},      {Message::Kind::Closed, "closed", 1, 3},
+    {Message::Kind::Checking, "checking", 0, 0},  {Message::Kind::Asking, "asking", 0, 0},
+    {Message::Kind::Refused, "refused", 1, kAny}, {Message::Kind::Expired, "expired", 0, 0},
+    {Message::Kind::Accepted, "accepted", 0, 0},  {Message::Kind::Pong, "pong", 1, kAny},
 };
+
+// The numbers a message carries on its line, in order.
+void numbersOf(const Message& m, std::int64_t (&n)[2]) {
+    switch (m.kind) {
+        case Message::Kind::Key:
+            n[0] = m.keycode, n[1] = m.keyState;
+            return;
+        case Message::Kind::Open:
+            n[0] = m.milliseconds, n[1] = m.detail;
+            return;
+        case Message::Kind::Refused:
+            n[0] = m.milliseconds;
+            return;
+        case Message::Kind::Closed:
+            n[0] = m.detail;
+            return;
+        case Message::Kind::Ping:
+        case Message::Kind::Pong:
+            n[0] = m.sequence;
+            return;
+        default:
+            return;
+    }
+}
+
+// The other way; false when a number does not fit its field.
+bool setNumbers(Message& m, const std::int64_t (&n)[2]) {
+    switch (m.kind) {
+        case Message::Kind::Key:
+            m.keycode = static_cast<std::uint32_t>(n[0]);
+            m.keyState = static_cast<std::uint32_t>(n[1]);
+            return true;
+        case Message::Kind::Open:
+            m.milliseconds = n[0];
+            m.detail = static_cast<int>(n[1]);
+            return n[1] <= 1;
+        case Message::Kind::Refused:
+            m.milliseconds = n[0];
+            return true;
+        case Message::Kind::Closed:
+            m.detail = static_cast<int>(n[0]);
+            return true;
+        case Message::Kind::Ping:
+        case Message::Kind::Pong:
+            m.sequence = n[0];
+            return true;
+        default:
+            return true;
+    }
+}
 
 // One decimal number that fits `value`, optionally negative, and nothing else: no sign of '+',
 // no blank, no trailing text.
@@ -59,14 +116,6 @@ std::optional<Launch> parsePicture(int argc, const char* const* argv) {
         } else if (option(word, "--protected=", value)) {
             protection = value == "0" || value == "1";
             launch.protectedRun = value == "1";
-        } else if (word == "--prompt") {
-            launch.openPrompt = true;
-        } else if (word == "--check-abandoned") {
-            launch.checkAbandoned = true;
-        } else if (option(word, "--next-try-in=", value)) {
-            std::int64_t ms = -1;
-            if (!readNumber(value, ms) || ms < 0 || ms > kMaxTryDelayMs) return std::nullopt;
-            launch.nextTryIn = std::chrono::milliseconds(ms);
         } else {
             return std::nullopt;
         }
@@ -80,9 +129,10 @@ std::optional<Launch> parsePicture(int argc, const char* const* argv) {
 std::string encode(const Message& message) {
     for (const Name& name : kNames) {
         if (name.kind != message.kind) continue;
+        std::int64_t numbers[2] = {0, 0};
+        numbersOf(message, numbers);
         std::string line(name.word);
-        if (name.numbers >= 1) line += ' ' + std::to_string(message.a);
-        if (name.numbers >= 2) line += ' ' + std::to_string(message.b);
+        for (int i = 0; i < name.numbers; ++i) line += ' ' + std::to_string(numbers[i]);
         line += '\n';
         return line;
     }
@@ -106,12 +156,15 @@ std::optional<Message> decode(std::string_view line) {
         if (words[0] != name.word || count != name.numbers + 1) continue;
         Message message;
         message.kind = name.kind;
-        if (name.numbers >= 1 && !readNumber(words[1], message.a)) return std::nullopt;
-        if (name.numbers >= 2 && !readNumber(words[2], message.b)) return std::nullopt;
-        if ((name.kind == Message::Kind::Prompt || name.kind == Message::Kind::Checking) &&
-            message.a != 0 && message.a != 1)
-            return std::nullopt;
-        if (name.kind == Message::Kind::Refused && message.a < 0) return std::nullopt;
+        std::int64_t numbers[2] = {0, 0};
+        for (int i = 0; i < name.numbers; ++i) {
+            if (!readNumber(words[i + 1], numbers[i]) || numbers[i] < 0) return std::nullopt;
+            // The second number of a key is a state, of an open a notice: both small.
+            if (i == 0 && numbers[i] > name.most) return std::nullopt;
+            if (i == 1 && numbers[i] > (name.kind == Message::Kind::Open ? 1 : UINT32_MAX))
+                return std::nullopt;
+        }
+        if (!setNumbers(message, numbers)) return std::nullopt;
         return message;
     }
     return std::nullopt;
@@ -170,10 +223,6 @@ std::vector<std::string> launchArguments(const Launch& launch) {
         "--height=" + std::to_string(launch.height),
         std::string("--protected=") + (launch.protectedRun ? "1" : "0"),
     };
-    if (launch.openPrompt) words.emplace_back("--prompt");
-    if (launch.checkAbandoned) words.emplace_back("--check-abandoned");
-    if (launch.nextTryIn.count() > 0)
-        words.push_back("--next-try-in=" + std::to_string(launch.nextTryIn.count()));
     return words;
 }
 

@@ -6,11 +6,8 @@
 // LAUNCH. The guard starts the picture program with one of three runs, written by
 // launchArguments() and read by parseLaunch() (argv without the program's own name):
 //   --picture-process --window=ID --width=W --height=H --protected=0|1
-//                     [--prompt] [--check-abandoned] [--next-try-in=MS]
 //       the saver run's picture: draw into the guard's cover window ID a photograph of W x H
-//       pixels (each 1 to 32767); --prompt brings the password prompt up at once (the process
-//       before was lost with it open), --check-abandoned says the last check was given up,
-//       --next-try-in is what is left of PAM's fail delay (MS at most kMaxTryDelayMs).
+//       pixels (each 1 to 32767). The prompt opens only when the guard says so ("open").
 //   --settings
 //       the settings dialog ("/c").
 //   --change-password [--parent-window=N]
@@ -26,19 +23,26 @@
 //                      memory to map
 //
 // MESSAGES. One text line each, ending in '\n', at most LineReader::kMaxLine bytes: a stray or
-// truncated write can only ever be an unknown line, and an unknown line is dropped.
+// truncated write can only ever be an unknown line, and an unknown line is dropped. The guard's
+// lock session (saver/lock_session.h) decides; the picture process draws, runs PAM and reports.
 //   guard to picture
-//     key CODE STATE    a key pressed: X keycode and the modifier and layout-group state
-//     move X Y          the pointer is at X, Y on the default root, in device pixels
+//     key CODE STATE    a key for the open prompt: X keycode and the modifier and layout-group
+//     state open MS NOTICE    open the prompt; start no check before MS milliseconds (PAM's fail
+//     delay
+//                       kept by the guard); NOTICE 1: say the last check was lost, 0: nothing
+//     close             close the prompt (left alone too long), dropping its conversation
+//     slow              say on the prompt that the check is still running and Esc gives it up
 //     ping N            are you alive? answered with "pong N"
 //   picture to guard
 //     ready             started and drawing: the restart back-off may relax
-//     prompt 0|1        the password prompt closed or opened
-//     checking 0|1      a password check ended or started (a start counts as a try)
-//     refused MS        a check was refused; the next may start MS milliseconds from now at
-//                       the earliest, which the guard keeps across picture processes
-//     end               the run may end: the password was accepted, or, unprotected, the
-//                       sixth move came
+//     opened            the prompt is on the screen
+//     closed HOW        the prompt went: 0 Esc, 1 told to close, 2 after a refusal held out for
+//                       its whole fail delay, 3 accepted
+//     checking          PAM works: its conversation began, or an answer went to it
+//     asking            PAM asked a question and waits for the user
+//     refused MS        PAM refused and asked for MS milliseconds of fail delay (not negative)
+//     expired           the password has expired: the prompt goes on to change it
+//     accepted          PAM accepted: the run may end
 //     pong N            the answer to "ping N"
 #include <chrono>
 #include <cstdint>
@@ -58,12 +62,34 @@ inline constexpr int kPhotographFd = 5;
 inline constexpr std::int64_t kMaxTryDelayMs = 60000;
 
 struct Message {
-    enum class Kind { Key, Move, Ping, Ready, Prompt, Checking, Refused, End, Pong };
+    enum class Kind {
+        Key,
+        Open,
+        Close,
+        Slow,
+        Ping,  // to picture
+        Ready,
+        Opened,
+        Closed,
+        Checking,
+        Asking,
+        Refused,
+        Expired,
+        Accepted,
+        Pong  // to guard
+    };
     Kind kind = Kind::Ready;
-    // Key: keycode and state; Move: position; Ping/Pong: sequence; Prompt/Checking: 0 or 1;
-    // Refused: milliseconds, not negative.
-    std::int64_t a = 0;
-    std::int64_t b = 0;
+    // Key.
+    std::uint32_t keycode = 0;
+    std::uint32_t keyState = 0;
+    // Open: the wait before a check; Refused: PAM's fail delay. Not negative.
+    std::int64_t milliseconds = 0;
+    // Open: 1 when the last check was lost; Closed: how (0 to 3).
+    int detail = 0;
+    // Ping and Pong.
+    std::int64_t sequence = 0;
+
+    bool operator==(const Message&) const = default;
 };
 
 // The line for a message, with its '\n'.
@@ -100,9 +126,6 @@ struct Launch {
     int width = 0;             // of the photograph: 1 to 32767
     int height = 0;
     bool protectedRun = false;
-    bool openPrompt = false;
-    bool checkAbandoned = false;
-    std::chrono::milliseconds nextTryIn{0};
 
     // ChangePassword: the window the dialog belongs to.
     std::optional<std::int32_t> parentWindow;

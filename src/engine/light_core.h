@@ -27,6 +27,8 @@ struct LightWorld {
 
 class LightCore {
   public:
+    // The centre of the light's disc, in pixels (top downwards), not a corner: the described
+    // names are kept.
     int left = 0;
     int top = 0;
     double r = 0.0;

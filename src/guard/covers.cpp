@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "guard/xcb_reply.h"
+#include "x11/xcb_reply.h"
 
 namespace vorel::guard {
+
+using x11::Reply;
 
 namespace {
 
@@ -62,14 +64,13 @@ void Covers::createCover(HeldScreen& screen) {
     const std::uint32_t values[] = {background, 1, kCoverEvents};
     const std::uint32_t mask = (screen.picture ? XCB_CW_BACK_PIXMAP : XCB_CW_BACK_PIXEL) |
                                XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
-    xcb_generic_error_t* error = xcb_request_check(
+    const x11::Error error(xcb_request_check(
         c, xcb_create_window_checked(c, screen.depth, screen.cover, screen.root, 0, 0,
                                      static_cast<std::uint16_t>(screen.width),
                                      static_cast<std::uint16_t>(screen.height), 0,
-                                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.visual, mask, values));
+                                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.visual, mask, values)));
     if (error) {
         // Another client freed the photograph: black still covers.
-        std::free(error);
         screen.picture = 0;
         const std::uint32_t black[] = {screen.black, 1, kCoverEvents};
         xcb_create_window(c, screen.depth, screen.cover, screen.root, 0, 0,
@@ -193,51 +194,62 @@ void Covers::dispatch() {
                 }
                 break;
             }
-            case XCB_MAP_NOTIFY: {
-                auto* e = reinterpret_cast<xcb_map_notify_event_t*>(event);
-                if (display_.byCover(e->window)) break;
-                if (HeldScreen* screen = display_.byRoot(e->event)) raise(*screen);
-                break;
-            }
-            case XCB_CIRCULATE_NOTIFY: {
-                auto* e = reinterpret_cast<xcb_circulate_notify_event_t*>(event);
-                if (HeldScreen* screen = display_.byRoot(e->event)) raise(*screen);
-                break;
-            }
-            case XCB_UNMAP_NOTIFY: {
-                auto* e = reinterpret_cast<xcb_unmap_notify_event_t*>(event);
-                if (HeldScreen* screen = display_.byCover(e->window)) {
-                    xcb_map_window(c, screen->cover);
-                    raise(*screen);
-                }
-                break;
-            }
-            case XCB_REPARENT_NOTIFY: {
-                auto* e = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
-                HeldScreen* screen = display_.byCover(e->window);
-                if (screen && e->parent != screen->root) {
-                    xcb_reparent_window(c, screen->cover, screen->root, 0, 0);
-                    xcb_map_window(c, screen->cover);
-                    raise(*screen);
-                }
-                break;
-            }
-            case XCB_DESTROY_NOTIFY: {
-                auto* e = reinterpret_cast<xcb_destroy_notify_event_t*>(event);
-                if (HeldScreen* screen = display_.byCover(e->window)) replace(*screen);
-                break;
-            }
-            case XCB_VISIBILITY_NOTIFY: {
-                auto* e = reinterpret_cast<xcb_visibility_notify_event_t*>(event);
-                HeldScreen* screen = display_.byCover(e->window);
-                if (screen && e->state != XCB_VISIBILITY_UNOBSCURED) raise(*screen);
-                break;
-            }
             default:
-                break;  // errors included: a window of another client may vanish at any time
+                defend(type, event);
+                break;
         }
     }
     xcb_flush(c);
+}
+
+// What another client did to a cover or above it (mapped, restacked, unmapped, reparented or
+// destroyed a window, or covered ours) is undone.
+void Covers::defend(std::uint8_t type, xcb_generic_event_t* event) {
+    xcb_connection_t* const c = connection();
+    switch (type) {
+        case XCB_MAP_NOTIFY: {
+            auto* e = reinterpret_cast<xcb_map_notify_event_t*>(event);
+            if (display_.byCover(e->window)) break;
+            if (HeldScreen* screen = display_.byRoot(e->event)) raise(*screen);
+            break;
+        }
+        case XCB_CIRCULATE_NOTIFY: {
+            auto* e = reinterpret_cast<xcb_circulate_notify_event_t*>(event);
+            if (HeldScreen* screen = display_.byRoot(e->event)) raise(*screen);
+            break;
+        }
+        case XCB_UNMAP_NOTIFY: {
+            auto* e = reinterpret_cast<xcb_unmap_notify_event_t*>(event);
+            if (HeldScreen* screen = display_.byCover(e->window)) {
+                xcb_map_window(c, screen->cover);
+                raise(*screen);
+            }
+            break;
+        }
+        case XCB_REPARENT_NOTIFY: {
+            auto* e = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
+            HeldScreen* screen = display_.byCover(e->window);
+            if (screen && e->parent != screen->root) {
+                xcb_reparent_window(c, screen->cover, screen->root, 0, 0);
+                xcb_map_window(c, screen->cover);
+                raise(*screen);
+            }
+            break;
+        }
+        case XCB_DESTROY_NOTIFY: {
+            auto* e = reinterpret_cast<xcb_destroy_notify_event_t*>(event);
+            if (HeldScreen* screen = display_.byCover(e->window)) replace(*screen);
+            break;
+        }
+        case XCB_VISIBILITY_NOTIFY: {
+            auto* e = reinterpret_cast<xcb_visibility_notify_event_t*>(event);
+            HeldScreen* screen = display_.byCover(e->window);
+            if (screen && e->state != XCB_VISIBILITY_UNOBSCURED) raise(*screen);
+            break;
+        }
+        default:
+            break;  // errors included: a window of another client may vanish at any time
+    }
 }
 
 // The safety net behind the events: a few requests a screen, each batch sent before its answers

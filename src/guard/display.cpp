@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
-#include "guard/xcb_reply.h"
+#include "x11/xcb_reply.h"
 
 namespace vorel::guard {
+
+using x11::Reply;
 
 namespace {
 
@@ -105,18 +107,17 @@ x11::ScreenAreasQuery DisplayHold::areas(const HeldScreen& screen) const {
 bool DisplayHold::claim(bool force) {
     static constexpr char kName[] = "_VOREL_SCREENSAVER";
     xcb_connection_t* const c = c_.get();
-    Reply<xcb_intern_atom_reply_t> atom(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr));
-    if (!atom) return false;
+    const xcb_atom_t atom = x11::internAtom(c, kName, false);
+    if (atom == XCB_ATOM_NONE) return false;
     claimant_ = xcb_generate_id(c);
     xcb_create_window(c, 0, claimant_, screens_[default_].root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, 0, 0, nullptr);
     // Looking and taking in one step: two savers started at once cannot both find it free.
     xcb_grab_server(c);
     Reply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom), nullptr));
     const bool free = force || (owner && owner->owner == XCB_NONE);
-    if (free) xcb_set_selection_owner(c, claimant_, atom->atom, XCB_CURRENT_TIME);
+    if (free) xcb_set_selection_owner(c, claimant_, atom, XCB_CURRENT_TIME);
     xcb_ungrab_server(c);
     xcb_flush(c);
     return free;

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "guard/xcb_reply.h"
 #include "x11/screen_areas.h"
+#include "x11/xcb_reply.h"
 
 namespace vorel::guard {
 
@@ -58,7 +58,7 @@ class DisplayHold final {
   private:
     void disconnect();
 
-    Connection c_;
+    x11::Connection c_;
     std::vector<HeldScreen> screens_;
     std::size_t default_ = 0;
     std::uint8_t randrEvent_ = 0;

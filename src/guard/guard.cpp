@@ -8,13 +8,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "contract/picture_contract.h"
 #include "guard/covers.h"
 #include "guard/input_hold.h"
-#include "guard/pacing.h"
 #include "guard/photograph.h"
 #include "guard/ui_child.h"
+#include "guard/wayland_session.h"
+#include "startup/display_session.h"
 
 namespace vorel::guard {
 
@@ -35,10 +37,8 @@ constexpr milliseconds kRegrabWhileMissing{100};
 // and, held, the grabs and the covers are checked this often anyway, against events that never
 // came: a few cheap requests a second.
 constexpr milliseconds kSafetyNetEvery{1000};
-// A picture process that has said nothing for this long is asked whether it still answers, and
-// one that has not answered for as long as its pacing allows is replaced.
-constexpr milliseconds kPingAfterSilence{3000};
-// Input kept for a picture process that is not running yet: a password's keys and some moves.
+// What is kept for a picture process that is not running yet: a password's keys and the prompt's
+// opening.
 constexpr std::size_t kMaxWaitingInput = 512;
 // What is read from a picture process that has ended: all its pipe can hold, so that its last
 // words (an accepted password) are not lost behind what it wrote before.
@@ -53,57 +53,47 @@ class Guard final {
     int run();
 
   private:
+    // The start-up policy: photograph, grabs, protection, covers. A status when the run is refused.
+    std::optional<int> setUp();
     bool setUpSignals();
+    int loop();
+    // Does what the session answered; `key` is the key a ForwardKey hands on.
+    void act(const LockActions& actions, const InputEvent* key = nullptr);
     void startChild();
-    void childGone();
+    void sendOrKeep(const Message& message);
+    void pictureLost();
     void childEnded();
     void handleSignals();
+    void serveCovers();
+    void serveInput();
     void handleInput(const std::vector<InputEvent>& input);
     void handleReports(std::size_t most = UiChild::kTurn);
+    LockActions report(const Message& message, Clock::time_point now);
     void tick(Clock::time_point now);
     milliseconds regrabDelay() const {
         return hold_.holdsAll() ? kSafetyNetEvery : kRegrabWhileMissing;
     }
-    // When the picture process is next asked whether it answers (or, silent too long, replaced).
-    Clock::time_point nextPing() const {
-        if (!child_.running()) return Clock::now() + kSafetyNetEvery;
-        return std::min(std::max(lastAnswer_, lastPing_) + kPingAfterSilence,
-                        lastAnswer_ + restarts_.silenceAllowed() + milliseconds(1));
-    }
     int finish(int status);
 
     const GuardOptions& options_;
-    bool protected_ = false;
+    std::optional<LockSession> session_;
     Covers covers_;
     InputHold hold_;
     Photograph photo_;
     UiChild child_;
-    std::vector<Message> waitingInput_;
+    std::vector<Message> waiting_;
     int signals_ = -1;
     bool done_ = false;
     int status_ = 0;
-
-    // What the current picture process has said about itself.
-    bool promptOpen_ = false;
-    bool checking_ = false;
-    Clock::time_point checkStarted_{};
-    Clock::time_point lastAnswer_{};
     std::int64_t pingSequence_ = 0;
-    // For the one that replaces it.
-    bool reopenPrompt_ = false;
-    bool checkAbandoned_ = false;
-    RestartPacing restarts_;
-    TryPacing tries_;
-    Clock::time_point restartAt_{};
-    bool restartPending_ = false;
-    Clock::time_point nextRegrab_{}, nextCheck_{}, lastPing_{};
+    Clock::time_point nextRegrab_{}, nextCheck_{};
 };
 
 bool Guard::setUpSignals() {
     // Ignored while the run lasts: a stray hang-up, Ctrl+C or timer signal must not take the lock
     // away, nor job control stop it (under "stty tostop" its first complaint would, and nobody at
     // the locked screen could continue it). SIGTERM, the session's end at logout, is honoured.
-    if (protected_) {
+    if (session_->isProtected()) {
         for (int s :
              {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTSTP, SIGTTIN, SIGTTOU})
             signal(s, SIG_IGN);
@@ -119,10 +109,7 @@ bool Guard::setUpSignals() {
     return signals_ >= 0;
 }
 
-int Guard::run() {
-    // The lock's own process may not be read or attached to by other processes of the user.
-    prctl(PR_SET_DUMPABLE, 0);
-
+std::optional<int> Guard::setUp() {
     // The photograph is taken inside the server before anything of ours is on the screen.
     const Covers::Opened opened = covers_.open();
     if (opened == Covers::Opened::AlreadyRunning) {
@@ -137,15 +124,16 @@ int Guard::run() {
     // up at once, while the protection question is still being answered.
     const std::string problem = hold_.grab(kGrabBudget);
     if (problem.empty()) covers_.show();
-    protected_ = options_.protection();
+    session_.emplace(options_.protection(), options_.timing);
+    const bool locked = session_->isProtected();
     if (!problem.empty()) {
         complain(problem);
-        if (protected_) {
+        if (locked) {
             complain("password protection is on, so the saver does not start");
             return 3;
         }
     }
-    if (protected_ && options_.pictureProgram.empty()) {
+    if (locked && options_.pictureProgram.empty()) {
         complain(
             "cannot find the program that asks for the password: password protection is "
             "on, so the saver does not start");
@@ -157,7 +145,6 @@ int Guard::run() {
     }
     covers_.show();
     if (!hold_.holdsAll()) hold_.listenOn(covers_.defaultCover());
-
     if (!covers_.fetch(photo_)) {
         // The covers still show the photograph; the picture process ages a black one instead.
         complain("cannot read the picture of the screen");
@@ -168,142 +155,197 @@ int Guard::run() {
     }
     if (options_.pictureProgram.empty())
         complain("the picture program is missing: the screen stays still");
-    startChild();
+    return std::nullopt;
+}
 
+int Guard::run() {
+    // The lock's own process may not be read or attached to by other processes of the user.
+    prctl(PR_SET_DUMPABLE, 0);
+    // Inside a Wayland session the covers would show black and the grabs hold nothing: a lock
+    // that says it is locked while it holds nothing is worse than none, so nothing starts.
+    if (const std::string refusal = waylandRefusalHere(); !refusal.empty()) {
+        complain(refusal);
+        return kExitWaylandSession;
+    }
+    if (const std::optional<int> refused = setUp()) return *refused;
     const auto start = Clock::now();
+    act(session_->start(start));
+    // Where the pointer is when the picture appears is the reference the moves count from, as
+    // when a window opens under the pointer; no move event says so by itself.
+    if (const auto at = hold_.pointerPosition()) act(session_->pointerMoved(start, at->x, at->y));
     nextRegrab_ = start + regrabDelay();
     nextCheck_ = start + kSafetyNetEvery;
+    return finish(loop());
+}
+
+int Guard::loop() {
     while (!done_) {
-        pollfd fds[4];
-        int count = 0;
-        fds[count++] = {signals_, POLLIN, 0};
-        fds[count++] = {covers_.fd(), POLLIN, 0};
-        fds[count++] = {hold_.fd(), POLLIN, 0};
-        fds[count++] = {child_.reportFd(), POLLIN, 0};
-        auto now = Clock::now();
-        auto next = std::min({nextRegrab_, nextCheck_, nextPing()});
-        if (restartPending_) next = std::min(next, restartAt_);
-        if (checking_) next = std::min(next, checkStarted_ + options_.checkTimeout);
-        const auto wait = std::chrono::duration_cast<milliseconds>(next - now).count();
-        const int ready = poll(fds, count, static_cast<int>(std::clamp<long long>(wait, 0, 1000)));
+        pollfd fds[4] = {{signals_, POLLIN, 0},
+                         {covers_.fd(), POLLIN, 0},
+                         {hold_.fd(), POLLIN, 0},
+                         {child_.reportFd(), POLLIN, 0}};
+        const auto now = Clock::now();
+        const auto next = std::min(
+            {nextRegrab_, nextCheck_, session_->nextDeadline().value_or(now + kSafetyNetEvery)});
+        const auto wait = std::chrono::ceil<milliseconds>(next - now).count();
+        const int ready = poll(fds, 4, static_cast<int>(std::clamp<long long>(wait, 0, 1000)));
         if (ready < 0 && errno != EINTR) {
             complain("poll failed");
-            break;
+            return 1;
         }
         if (fds[0].revents) handleSignals();
         if (done_) break;
         if (fds[1].revents || covers_.broken()) {
-            covers_.dispatch();
-            if (covers_.broken()) {
-                // Killed by another client: new covers at once, and the picture process,
-                // whose window went with them, starts again inside them.
-                if (!covers_.reopen(photo_)) {
-                    complain("the X display is gone");
-                    return finish(1);
-                }
-                if (!hold_.holdsAll()) hold_.listenOn(covers_.defaultCover());
-            }
-            if (covers_.takeReplaced()) {
-                child_.stop();
-                childGone();
-            }
+            serveCovers();
+            if (done_) break;
         }
-        if (fds[2].revents || hold_.broken()) {
-            handleInput(hold_.dispatch());
-            if (hold_.broken()) {
-                // A client killed for its grabs (the kill key of grab:break_actions): a new
-                // connection takes them again; the covers were never on this one.
-                if (hold_.open()) hold_.regrab();
-                if (!hold_.holdsAll()) hold_.listenOn(covers_.defaultCover());
-            }
-            // Lost and not taken back at once: another client holds it now.
-            nextRegrab_ = std::min(nextRegrab_, Clock::now() + regrabDelay());
-        }
+        if (fds[2].revents || hold_.broken()) serveInput();
+        if (done_) break;
         if (fds[3].revents) handleReports();
         if (done_) break;
         tick(Clock::now());
     }
-    return finish(status_);
+    return status_;
+}
+
+void Guard::serveCovers() {
+    covers_.dispatch();
+    if (covers_.broken()) {
+        // Killed by another client: new covers at once, and the picture process, whose window
+        // went with them, starts again inside them.
+        if (!covers_.reopen(photo_)) {
+            complain("the X display is gone");
+            status_ = 1;
+            done_ = true;
+            return;
+        }
+        if (!hold_.holdsAll()) hold_.listenOn(covers_.defaultCover());
+    }
+    if (covers_.takeReplaced()) pictureLost();
+}
+
+void Guard::serveInput() {
+    handleInput(hold_.dispatch());
+    if (hold_.broken()) {
+        // A client killed for its grabs (the kill key of grab:break_actions): a new connection
+        // takes them again; the covers were never on this one.
+        if (hold_.open()) hold_.regrab();
+        if (!hold_.holdsAll()) hold_.listenOn(covers_.defaultCover());
+    }
+    // Lost and not taken back at once: another client holds it now.
+    nextRegrab_ = std::min(nextRegrab_, Clock::now() + regrabDelay());
+}
+
+void Guard::act(const LockActions& actions, const InputEvent* key) {
+    for (const LockAction& action : actions) {
+        switch (action.kind) {
+            case LockActionKind::StartPicture:
+                startChild();
+                break;
+            case LockActionKind::StopPicture:
+                complain("the picture program stopped answering and is replaced");
+                child_.stop();
+                break;
+            case LockActionKind::PingPicture: {
+                Message ping{Message::Kind::Ping};
+                ping.sequence = ++pingSequence_;
+                child_.send(ping);
+                break;
+            }
+            case LockActionKind::OpenPrompt: {
+                Message open{Message::Kind::Open};
+                open.milliseconds = action.wait.count();
+                open.detail = action.notice == PromptNotice::CheckLost ? 1 : 0;
+                sendOrKeep(open);
+                break;
+            }
+            case LockActionKind::ClosePrompt:
+                child_.send(Message{Message::Kind::Close});
+                break;
+            case LockActionKind::NoteSlowCheck:
+                child_.send(Message{Message::Kind::Slow});
+                break;
+            case LockActionKind::ForwardKey:
+                if (key) {
+                    Message message{Message::Kind::Key};
+                    message.keycode = key->keycode;
+                    message.keyState = key->keyState;
+                    sendOrKeep(message);
+                }
+                break;
+            case LockActionKind::End:
+                done_ = true;
+                status_ = session_->endedBy() == LockEnd::Terminated ? 143 : 0;
+                return;
+        }
+    }
+    // What waited for this process goes to it after what was just sent (the prompt's opening
+    // before the keys typed into it).
+    if (child_.running() && !waiting_.empty()) {
+        for (const Message& message : waiting_) child_.send(message);
+        waiting_.clear();
+    }
+}
+
+void Guard::sendOrKeep(const Message& message) {
+    if (child_.running() && waiting_.empty()) {
+        child_.send(message);
+    } else if (waiting_.size() < kMaxWaitingInput) {
+        // Between the covers going up and the picture process starting (or between one and the
+        // next), input waits for it instead of being lost.
+        waiting_.push_back(message);
+    }
 }
 
 void Guard::startChild() {
-    restartPending_ = false;
-    if (options_.pictureProgram.empty() || photo_.empty() || !covers_.defaultCover()) return;
+    // Nothing to start: the session waits ever longer before it asks again, which costs nothing.
+    if (options_.pictureProgram.empty() || photo_.empty() || !covers_.defaultCover()) {
+        act(session_->pictureGone(Clock::now()));
+        return;
+    }
     ChildStart how;
     how.program = options_.pictureProgram;
     how.photo = &photo_;
     how.launch.window = covers_.defaultCover();
-    how.launch.protectedRun = protected_;
-    how.launch.openPrompt = reopenPrompt_;
-    how.launch.checkAbandoned = checkAbandoned_;
-    how.launch.nextTryIn = tries_.remaining(Clock::now());
-    promptOpen_ = checking_ = false;
-    lastAnswer_ = Clock::now();
+    how.launch.protectedRun = session_->isProtected();
     if (!child_.start(how)) {
         complain("cannot start the picture program");
-        childGone();
+        act(session_->pictureGone(Clock::now()));
         return;
     }
-    // Where the pointer is when the picture appears is the reference the moves count from, as
-    // when a window opens under the pointer; no move event says so by itself.
-    if (const auto at = hold_.pointerPosition())
-        child_.send(Message{Message::Kind::Move, at->a, at->b});
-    for (const Message& message : waitingInput_) child_.send(message);
-    waitingInput_.clear();
     covers_.flush();
 }
 
-// The picture process has ended or been stopped: the covers and the grabs stay; another one
-// is started, at once the first time, later after each quick failure.
-void Guard::childGone() {
-    if (done_) return;
-    if (promptOpen_ || checking_) reopenPrompt_ = true;
-    promptOpen_ = checking_ = false;
-    const auto now = Clock::now();
-    restartAt_ = now + restarts_.gone(now);
-    restartPending_ = true;
+// The picture process is lost or stopped: the covers and the grabs stay; the session says when
+// another one starts.
+void Guard::pictureLost() {
+    child_.stop();
+    act(session_->pictureGone(Clock::now()));
 }
 
 // The process has ended: its last reports (an accepted password, say) are read before it is
 // replaced, since they may have arrived together with its end.
 void Guard::childEnded() {
     handleReports(kLastWords);
-    if (done_) return;
-    child_.stop();
-    if (!restartPending_) childGone();
+    if (!done_) pictureLost();
 }
 
 void Guard::handleSignals() {
     signalfd_siginfo info;
     while (read(signals_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-        if (info.ssi_signo == SIGTERM) {
-            status_ = 143;
-            done_ = true;
-        }
+        if (info.ssi_signo == SIGTERM) act(session_->terminate(Clock::now()));
     }
-    if (child_.reap()) childEnded();
+    if (!done_ && child_.reap()) childEnded();
 }
 
 void Guard::handleInput(const std::vector<InputEvent>& input) {
     for (const InputEvent& event : input) {
-        if (!protected_ && event.kind == InputEvent::Kind::Key) {
-            // Unprotected, any key ends the run, whatever the picture process is busy with:
-            // nothing is asked, so the answer need not wait for its current tick.
-            done_ = true;
-            return;
-        }
-        Message message;
-        message.kind =
-            event.kind == InputEvent::Kind::Key ? Message::Kind::Key : Message::Kind::Move;
-        message.a = event.a;
-        message.b = event.b;
-        if (child_.running()) {
-            child_.send(message);
-        } else if (waitingInput_.size() < kMaxWaitingInput) {
-            // Between the covers going up and the picture process starting (or between one and
-            // the next), input waits for it instead of being lost.
-            waitingInput_.push_back(message);
-        }
+        const auto now = Clock::now();
+        if (event.kind == InputEvent::Kind::Key)
+            act(session_->key(now), &event);
+        else
+            act(session_->pointerMoved(now, event.x, event.y));
+        if (done_) return;
     }
 }
 
@@ -311,36 +353,35 @@ void Guard::handleReports(std::size_t most) {
     bool eof = false;
     for (const Message& message : child_.receive(eof, most)) {
         const auto now = Clock::now();
-        lastAnswer_ = now;
-        switch (message.kind) {
-            case Message::Kind::Ready:
-                restarts_.ready(now);
-                reopenPrompt_ = checkAbandoned_ = false;
-                break;
-            case Message::Kind::Prompt:
-                promptOpen_ = message.a == 1;
-                break;
-            case Message::Kind::Checking:
-                checking_ = message.a == 1;
-                checkStarted_ = now;
-                // A check counts as a try from its start: losing its process cannot take it back.
-                if (checking_) tries_.checkStarted(now);
-                break;
-            case Message::Kind::Refused:
-                tries_.refused(now, milliseconds(message.a));
-                break;
-            case Message::Kind::End:
-                done_ = true;
-                status_ = 0;
-                return;
-            default:
-                break;  // pongs: the answer itself is what counts
-        }
+        session_->pictureHeard(now);
+        act(report(message, now));
+        if (done_) return;
     }
-    if (eof) {
-        // Its end of the pipe is closed: it is gone or going. Make sure, and replace it.
-        child_.stop();
-        if (!restartPending_) childGone();
+    // Its end of the pipe is closed: it is gone or going. Make sure, and replace it.
+    if (eof) pictureLost();
+}
+
+LockActions Guard::report(const Message& message, Clock::time_point now) {
+    switch (message.kind) {
+        case Message::Kind::Ready:
+            return session_->pictureReady(now);
+        case Message::Kind::Opened:
+            return session_->promptOpened(now);
+        case Message::Kind::Closed:
+            return session_->promptClosed(now, static_cast<PromptClose>(message.detail));
+        case Message::Kind::Checking:
+            return session_->checkStarted(now);
+        case Message::Kind::Asking:
+            return session_->pamAsked(now);
+        case Message::Kind::Refused:
+            return session_->pamAnswered(now, PamAnswer::Refused,
+                                         milliseconds(message.milliseconds));
+        case Message::Kind::Expired:
+            return session_->pamAnswered(now, PamAnswer::Expired);
+        case Message::Kind::Accepted:
+            return session_->pamAnswered(now, PamAnswer::Accepted);
+        default:
+            return {};  // pongs: the answer itself is what counts
     }
 }
 
@@ -352,35 +393,12 @@ void Guard::tick(Clock::time_point now) {
     }
     if (now >= nextCheck_) {
         covers_.check();
-        if (covers_.takeReplaced()) {
-            child_.stop();
-            childGone();
-        }
+        if (covers_.takeReplaced()) pictureLost();
         nextCheck_ = now + kSafetyNetEvery;
-    }
-    if (checking_ && now >= checkStarted_ + options_.checkTimeout) {
-        // A PAM module that does not answer: the check is abandoned with its process, and the
-        // prompt is offered again by the next one.
-        complain("the password check did not answer in time and was abandoned");
-        child_.stop();
-        reopenPrompt_ = checkAbandoned_ = true;
-        checking_ = promptOpen_ = false;
-        childGone();
-    }
-    if (child_.running() && now >= nextPing()) {
-        if (now - lastAnswer_ > restarts_.silenceAllowed()) {
-            complain("the picture program stopped answering and is replaced");
-            restarts_.silent();
-            child_.stop();
-            childGone();
-        } else {
-            child_.send({Message::Kind::Ping, ++pingSequence_, 0});
-            lastPing_ = now;
-        }
     }
     if (child_.reap()) childEnded();
     if (done_) return;
-    if (restartPending_ && !child_.running() && now >= restartAt_) startChild();
+    act(session_->tick(now));
 }
 
 int Guard::finish(int status) {

@@ -1,12 +1,14 @@
 #pragma once
 // The saver run on X11, as the process that holds the screen: it photographs every screen,
-// takes the keyboard and the pointer, covers every screen, and keeps all of that until the
-// picture process reports that the run may end (the password accepted, or, unprotected, a key
-// or the sixth move). It uses no toolkit and draws nothing: what can crash runs in the picture
-// process, which it replaces whenever that dies or stops answering.
+// takes the keyboard and the pointer, covers every screen, and keeps all of that until the lock
+// session (saver/lock_session.h) says the run is over. It uses no toolkit and draws nothing:
+// what can crash runs in the picture process. The guard only reads (the X server, the picture
+// process's reports, signals), hands what it read to the session, and does what it answers.
 #include <chrono>
 #include <functional>
 #include <string>
+
+#include "saver/lock_session.h"
 
 namespace vorel::guard {
 
@@ -16,12 +18,13 @@ struct GuardOptions {
     std::function<bool()> protection = [] { return false; };
     // The picture process's program; empty when it cannot be found.
     std::string pictureProgram;
-    // How long a password check may take before it is abandoned.
-    std::chrono::milliseconds checkTimeout{60000};
+    // The lock session's waits (tests shorten the prompt's idle time).
+    LockTiming timing;
 };
 
 // Exit status: 0 ended by the user, 1 an error (no display, say), 3 protected but the input
-// could not be held, 4 another saver already runs on this display, 143 ended by SIGTERM.
+// could not be held, 4 another saver already runs on this display, 5 the X server is XWayland
+// (nothing started), 143 ended by SIGTERM.
 int runGuard(const GuardOptions& options);
 
 }  // namespace vorel::guard

@@ -10,9 +10,11 @@
 #include <memory>
 #include <thread>
 
-#include "guard/xcb_reply.h"
+#include "x11/xcb_reply.h"
 
 namespace vorel::guard {
+
+using x11::Reply;
 
 namespace {
 
@@ -134,7 +136,7 @@ std::optional<InputEvent> InputHold::pointerPosition() {
     Reply<xcb_query_pointer_reply_t> reply(
         xcb_query_pointer_reply(c(), xcb_query_pointer(c(), root_), nullptr));
     if (!reply || !reply->same_screen) return std::nullopt;
-    return InputEvent{InputEvent::Kind::Move, reply->root_x, reply->root_y};
+    return InputEvent{InputEvent::Kind::Move, 0, 0, reply->root_x, reply->root_y};
 }
 
 void InputHold::regrab() {
@@ -162,13 +164,13 @@ std::vector<InputEvent> InputHold::dispatch() {
         switch (event->response_type) {
             case XCB_KEY_PRESS: {
                 auto* e = reinterpret_cast<xcb_key_press_event_t*>(event);
-                input.push_back({InputEvent::Kind::Key, e->detail, e->state});
+                input.push_back({InputEvent::Kind::Key, e->detail, e->state, 0, 0});
                 break;
             }
             case XCB_MOTION_NOTIFY: {
                 auto* e = reinterpret_cast<xcb_motion_notify_event_t*>(event);
                 if (e->root == root_)
-                    input.push_back({InputEvent::Kind::Move, e->root_x, e->root_y});
+                    input.push_back({InputEvent::Kind::Move, 0, 0, e->root_x, e->root_y});
                 break;
             }
             case XCB_FOCUS_OUT: {

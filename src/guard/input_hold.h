@@ -5,19 +5,24 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "guard/xcb_reply.h"
+#include "x11/xcb_reply.h"
 
 namespace vorel::guard {
 
 struct InputEvent {
     enum class Kind { Key, Move };
     Kind kind = Kind::Key;
-    int a = 0;  // Key: keycode; Move: x on the default root
-    int b = 0;  // Key: modifier state and layout group, as XKB puts them in a key event; Move: y
+    // Key: the keycode, and the modifier state and layout group as XKB puts them in a key event.
+    std::uint32_t keycode = 0;
+    std::uint32_t keyState = 0;
+    // Move: where the pointer is on the default root.
+    int x = 0;
+    int y = 0;
 };
 
 class InputHold final {
@@ -46,7 +51,7 @@ class InputHold final {
 
     xcb_connection_t* c() const { return connection_.get(); }
 
-    Connection connection_;
+    x11::Connection connection_;
     xcb_window_t root_ = 0;
     xcb_cursor_t blank_ = 0;
     bool keyboard_ = false;

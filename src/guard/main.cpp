@@ -15,6 +15,7 @@
 #include "guard/desktop_lock_setting.h"
 #include "guard/guard.h"
 #include "guard/ui_child.h"
+#include "guard/wayland_session.h"
 #include "startup/command_line.h"
 
 namespace {
@@ -35,14 +36,16 @@ constexpr const char* kUsage =
     "  --which-run [SWITCH]\n"
     "                print what SWITCH would run (saver, settings, change-password,\n"
     "                help, version, end or error) and end; for the saver also whether\n"
-    "                it will lock, and why\n"
+    "                it will lock, and why, or why it refuses to run here\n"
     "Any other argument that starts with '-' is an error (status 2).\n"
     "\n"
     "Locking follows: gsettings set org.gnome.desktop.screensaver lock-enabled true\n"
     "  (check with: vorel-screensaver --which-run)\n"
     "When idle: xss-lock -- vorel-screensaver, or xautolock -locker vorel-screensaver\n"
     "Exit status: 0 ended by the user, 1 error, 2 unknown option, 3 input not held while\n"
-    "locking is on, 4 already running on this display, 143 ended by SIGTERM.\n"
+    "locking is on, 4 already running on this display, 5 a Wayland session (the X server\n"
+    "is XWayland, where an X11 saver can neither see the desktop nor hold the keyboard:\n"
+    "nothing is started), 143 ended by SIGTERM.\n"
     "See vorel-screensaver(1).\n";
 
 // Reading a setting takes milliseconds; a settings backend that hangs must not hang the start.
@@ -91,9 +94,9 @@ class GuardStartup final : public vorel::StartupHost {
                 return 1;
             }
         }
-        // Tests shorten the wait for a hanging password check.
-        options.checkTimeout = vorel::contract::shortenedWait("VOREL_LOCK_CHECK_TIMEOUT_MS",
-                                                              std::chrono::milliseconds(60000));
+        // Tests shorten the time a prompt left alone stays.
+        options.timing.promptIdle = vorel::contract::shortenedWait("VOREL_LOCK_PROMPT_TIMEOUT_MS",
+                                                                   options.timing.promptIdle);
         return vorel::guard::runGuard(options);
     }
     int runSettings() override {
@@ -193,8 +196,11 @@ const char* runName(int count, char** arguments) {
     return "end";
 }
 
-// Whether a saver run would lock, and why, by the very query the run itself asks at its start.
+// Whether a saver run would lock, and why, by the very query the run itself asks at its start;
+// inside a Wayland session, the refusal the run itself would give.
 std::string lockAnswer() {
+    if (const std::string refusal = vorel::guard::waylandRefusalHere(); !refusal.empty())
+        return "refuses: " + refusal;
     vorel::guard::ProtectionQuery query;
     bool failed = false;
     query.answer(kProtectionTimeoutMs, failed);

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "guard/display.h"
-#include "guard/xcb_reply.h"
 #include "x11/drawable_pixels.h"
+#include "x11/xcb_reply.h"
 
 namespace vorel::guard {
+
+using x11::Reply;
 
 using x11::findVisual;
 using x11::nativeFormat;

@@ -44,7 +44,6 @@ class UiChild final {
     // SIGKILL, the pipes closed; the process is reaped later through reap().
     void stop();
     bool running() const { return pid_ > 0; }
-    pid_t pid() const { return pid_; }
     // Collects the child's status if it has ended; true when it had. Its report pipe stays open
     // until stop(), so that its last words can still be read.
     bool reap();

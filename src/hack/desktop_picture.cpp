@@ -15,6 +15,7 @@
 
 #include "hack/hack_options.h"
 #include "x11/drawable_pixels.h"
+#include "x11/xcb_reply.h"
 
 extern char** environ;
 
@@ -22,11 +23,8 @@ namespace vorel::hack {
 
 namespace {
 
-struct FreeReply {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
+using x11::Error;
+using x11::Reply;
 
 // What XScreenSaver names the property that holds its screenshot: one PIXMAP, of the screen.
 constexpr std::string_view kScreenshotProperty = "_SCREENSAVER_SCREENSHOT";
@@ -34,18 +32,12 @@ constexpr std::string_view kScreenshotProperty = "_SCREENSAVER_SCREENSHOT";
 // again) must not keep the picture from ever appearing.
 constexpr auto kHelperDeadline = std::chrono::seconds(10);
 
-xcb_atom_t existingAtom(xcb_connection_t* c, std::string_view name) {
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
 // A pixmap's size and depth; nullopt when it does not exist.
 std::optional<xcb_get_geometry_reply_t> geometryOf(xcb_connection_t* c, xcb_drawable_t drawable) {
     xcb_generic_error_t* error = nullptr;
     Reply<xcb_get_geometry_reply_t> reply(
         xcb_get_geometry_reply(c, xcb_get_geometry(c, drawable), &error));
-    std::free(error);
+    const Error ignored(error);
     if (!reply) return std::nullopt;
     return *reply;
 }
@@ -54,12 +46,12 @@ std::optional<xcb_get_geometry_reply_t> geometryOf(xcb_connection_t* c, xcb_draw
 // window's depth.
 bool fromScreenshot(xcb_connection_t* c, const WindowPlace& place, const xcb_visualtype_t& visual,
                     PixelSurface into) {
-    const xcb_atom_t atom = existingAtom(c, kScreenshotProperty);
+    const xcb_atom_t atom = x11::internAtom(c, kScreenshotProperty, true);
     if (atom == XCB_ATOM_NONE) return false;
     xcb_generic_error_t* error = nullptr;
     Reply<xcb_get_property_reply_t> property(xcb_get_property_reply(
         c, xcb_get_property(c, 0, place.window, atom, XCB_ATOM_PIXMAP, 0, 2), &error));
-    std::free(error);
+    const Error ignored(error);
     if (!property || property->type != XCB_ATOM_PIXMAP || property->format != 32 ||
         xcb_get_property_value_length(property.get()) != 4 || property->bytes_after != 0)
         return false;
@@ -76,21 +68,57 @@ bool fromScreenshot(xcb_connection_t* c, const WindowPlace& place, const xcb_vis
     return x11::readPixels(c, pixmap, visual, place.depth, place.x, place.y, into);
 }
 
-// Runs the helper to put a grab of the desktop under the window onto a pixmap of ours, then reads
-// that. Its path and arguments are fixed; nothing passes through a shell.
+// Whether the helper can put a picture of the window's place on a pixmap of the window's depth:
+// it reads the root, so the window must be of the root's depth and visual (an ARGB window is
+// not; the helper's copy fails there with BadMatch).
+bool helperCanWork(xcb_connection_t* c, const WindowPlace& place) {
+    for (auto roots = xcb_setup_roots_iterator(xcb_get_setup(c)); roots.rem;
+         xcb_screen_next(&roots))
+        if (roots.data->root == place.root)
+            return roots.data->root_depth == place.depth && roots.data->root_visual == place.visual;
+    return false;
+}
+
+bool unmapped(xcb_connection_t* c, xcb_window_t window) {
+    xcb_generic_error_t* error = nullptr;
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), &error));
+    std::free(error);
+    return attributes && attributes->map_state == XCB_MAP_STATE_UNMAPPED;
+}
+
+// The helper runs in a process group of its own, so that ending it ends what it started too
+// (its image loader); a run is a subreaper, so whatever of that outlives the helper is ours to
+// reap.
+void endGroup(pid_t group) {
+    kill(-group, SIGKILL);
+    // Every member has been killed: waiting for them is short.
+    while (waitpid(-group, nullptr, 0) > 0 || errno == EINTR) {
+    }
+}
+
+// Runs the helper to put a picture onto a pixmap of ours, then reads that. Its path and
+// arguments are fixed; nothing passes through a shell. With desktop, a grab of the desktop
+// under the window; without, what the user's framework settings give instead (images from
+// their folder, or its pattern), never the desktop.
 bool fromHelper(xcb_connection_t* c, const WindowPlace& place, const xcb_visualtype_t& visual,
-                PixelSurface into, const ImageHelper& helper) {
+                PixelSurface into, const ImageHelper& helper, bool desktop) {
     if (helper.path.empty() || access(helper.path.c_str(), X_OK) != 0) return false;
+    if (!helperCanWork(c, place)) return false;
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
     xcb_generic_error_t* error =
         xcb_request_check(c, xcb_create_pixmap_checked(c, place.depth, pixmap, place.window,
                                                        static_cast<std::uint16_t>(place.width),
                                                        static_cast<std::uint16_t>(place.height)));
     if (error) {
-        std::free(error);
+        const Error ignored(error);
         return false;
     }
-    std::vector<std::string> words = {helper.path, "--desktop", "--no-images", "--no-video"};
+    std::vector<std::string> words = {helper.path};
+    if (desktop)
+        words.insert(words.end(), {"--desktop", "--no-images", "--no-video"});
+    else
+        words.insert(words.end(), {"--no-desktop", "--no-video"});
     if (!helper.display.empty()) words.insert(words.end(), {"--display", helper.display});
     words.push_back(windowIdText(place.window));
     words.push_back(windowIdText(pixmap));
@@ -98,34 +126,55 @@ bool fromHelper(xcb_connection_t* c, const WindowPlace& place, const xcb_visualt
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
+    // It unmaps the window to look under it and maps it again when it is done: however it ends,
+    // the window is left as it found it.
+    const bool wasMapped = !unmapped(c, place.window);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     if (!helper.verbose)
         posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // Its own group; and SIGPIPE back to its default, which this program ignores.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(&attributes, 0);
     bool done = false;
     pid_t child = -1;
     const int spawned =
-        posix_spawn(&child, helper.path.c_str(), &files, nullptr, argv.data(), environ);
+        posix_spawn(&child, helper.path.c_str(), &files, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
     if (spawned == 0) {
         const auto deadline = std::chrono::steady_clock::now() + kHelperDeadline;
         int status = 0;
         pid_t ended = 0;
-        while ((ended = waitpid(child, &status, WNOHANG)) == 0) {
+        while ((ended = waitpid(child, &status, WNOHANG)) == 0 || (ended < 0 && errno == EINTR)) {
             if ((helper.stop && *helper.stop) || std::chrono::steady_clock::now() > deadline) {
-                kill(child, SIGKILL);
-                ended = waitpid(child, &status, 0);
                 status = -1;
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        // Whatever it started goes with it; the helper itself is reaped here too when it has
+        // not ended yet.
+        endGroup(child);
         done = ended == child && status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
+    if (wasMapped && unmapped(c, place.window)) xcb_map_window(c, place.window);
+    xcb_flush(c);
     const bool read = done && x11::readPixels(c, pixmap, visual, place.depth, 0, 0, into);
     xcb_free_pixmap(c, pixmap);
     return read;
+}
+
+void fillPlain(PixelSurface into) {
+    for (int y = 0; y < into.height; ++y)
+        std::fill(into.row(y), into.row(y) + into.width, kPlainColour);
 }
 
 // The screen at the window's place as it shows now; black where the place leaves the root.
@@ -151,13 +200,13 @@ std::optional<WindowPlace> placeOf(xcb_connection_t* c, xcb_window_t window) {
     xcb_generic_error_t* error = nullptr;
     Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), &error));
-    std::free(error);
+    const Error attributesError(error);
     const auto geometry = geometryOf(c, window);
     if (!attributes || !geometry) return std::nullopt;
     error = nullptr;
     Reply<xcb_translate_coordinates_reply_t> onRoot(xcb_translate_coordinates_reply(
         c, xcb_translate_coordinates(c, window, geometry->root, 0, 0), &error));
-    std::free(error);
+    const Error translateError(error);
     if (!onRoot) return std::nullopt;
     return WindowPlace{window,          geometry->root,   onRoot->dst_x,   onRoot->dst_y,
                        geometry->width, geometry->height, geometry->depth, attributes->visual};
@@ -171,6 +220,8 @@ const char* describe(PictureSource source) {
             return "the image helper";
         case PictureSource::Screen:
             return "the screen";
+        case PictureSource::PlainColour:
+            return "a plain colour (grabDesktopImages is off)";
         case PictureSource::None:
             break;
     }
@@ -179,11 +230,25 @@ const char* describe(PictureSource source) {
 
 PictureSource takeDesktopPicture(xcb_connection_t* c, const WindowPlace& place,
                                  const xcb_visualtype_t& visual, PixelSurface into,
-                                 const ImageHelper* helper) {
+                                 const ImageHelper* helper, bool desktop) {
+    if (!desktop) {
+        // Nothing of the desktop: neither the framework's screenshot nor the screen.
+        if (helper && fromHelper(c, place, visual, into, *helper, false))
+            return PictureSource::ImageHelper;
+        fillPlain(into);
+        return PictureSource::PlainColour;
+    }
     if (fromScreenshot(c, place, visual, into)) return PictureSource::FrameworkScreenshot;
-    if (helper && fromHelper(c, place, visual, into, *helper)) return PictureSource::ImageHelper;
+    if (helper && fromHelper(c, place, visual, into, *helper, true))
+        return PictureSource::ImageHelper;
     if (fromScreen(c, place, visual, into)) return PictureSource::Screen;
     return PictureSource::None;
+}
+
+void endHelpers() {
+    // Children of the helper's that outlived it came to us (a run is their subreaper).
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
 }
 
 }  // namespace vorel::hack

@@ -133,8 +133,6 @@ ParsedCommand parseHackCommand(const std::vector<std::string_view>& words) {
         if (std::string why = take(known->option, name, value, options); !why.empty())
             return failure(why);
     }
-    if (options.windowId && options.root)
-        return failure("-window-id and -root name two different windows: give one of them");
     return parsed;
 }
 
@@ -168,10 +166,11 @@ TargetChoice chooseTarget(const HackOptions& options, const char* xscreensaverWi
 
 std::string usageText() {
     return std::string("usage: ") + kProgramName +
-           " [-window-id ID | -root] [-mode N] [-max-deviation P] [-speed P]\n"
+           " [-window-id ID] [-root] [-mode N] [-max-deviation P] [-speed P]\n"
            "       [-interval MS] [-display NAME] [-verbose]\n"
            "Ages a photograph of the desktop in a window, as a display program for XScreenSaver.\n"
-           "  -window-id ID       draw into that window (decimal or 0x hexadecimal)\n"
+           "  -window-id ID       draw into that window (decimal or 0x hexadecimal), also with\n"
+           "                      -root, as the framework's preview passes both\n"
            "  -root               draw into $XSCREENSAVER_WINDOW, or the root window without it\n"
            "                      (with neither option: $XSCREENSAVER_WINDOW, or a window of its "
            "own)\n"

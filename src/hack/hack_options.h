@@ -58,9 +58,9 @@ struct TargetChoice {
     std::string error;  // when there is no target
 };
 
-// -window-id first; else the framework's window ($XSCREENSAVER_WINDOW, given as
-// xscreensaverWindow, null when unset), with or without -root; else the root for -root; else a
-// window of its own.
+// -window-id first, also beside -root (the framework's preview passes both); else the framework's
+// window ($XSCREENSAVER_WINDOW, given as xscreensaverWindow, null when unset), with or without
+// -root; else the root for -root; else a window of its own.
 TargetChoice chooseTarget(const HackOptions& options, const char* xscreensaverWindow);
 
 // The usage text for --help.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "saver/saver_run.h"
 #include "x11/drawable_pixels.h"
 #include "x11/shm_surface.h"
+#include "x11/xcb_reply.h"
 
 namespace vorel::hack {
 
@@ -50,6 +53,9 @@ constexpr std::uint8_t kBadDrawable = 9;
 // the window may vanish before the signal's turn comes. This long is a vanished window given to
 // be explained by the signal.
 constexpr auto kSignalAfterWindowGone = std::chrono::milliseconds(1000);
+// A window being resized sends a size after size; the picture is taken once the sizes have
+// stopped for this long, for the size that stands, and never once a size.
+constexpr auto kResizeSettle = std::chrono::milliseconds(250);
 
 class Hack final {
   public:
@@ -74,6 +80,8 @@ class Hack final {
     int windowGone();
     void present(const std::vector<Rect>& changed);
     void tick();
+    std::optional<int> settleResize();
+    int pollTimeout() const;
     xcb_window_t makeOwnWindow(const xcb_screen_t& screen);
 
     xcb_connection_t* c_;
@@ -92,14 +100,12 @@ class Hack final {
     ClockSeededRandom random_{clock_};
     std::unique_ptr<SaverRun> saver_;
     SteadyClock::time_point nextTick_;
+    // Set while sizes come: when the last one will have stood long enough.
+    std::optional<SteadyClock::time_point> resizeSettled_;
 };
 
 xcb_atom_t atom(xcb_connection_t* c, std::string_view name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return value;
+    return x11::internAtom(c, name, false);
 }
 
 // For trying the program out: a plain window at the top left, at most 800x600.
@@ -147,9 +153,8 @@ std::optional<int> Hack::start() {
     }
     // Exposures and size only: never the input, which belongs to the framework.
     const std::uint32_t mask[] = {XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    if (xcb_generic_error_t* error = xcb_request_check(
-            c_, xcb_change_window_attributes_checked(c_, window_, XCB_CW_EVENT_MASK, mask))) {
-        std::free(error);
+    if (const x11::Error error{xcb_request_check(
+            c_, xcb_change_window_attributes_checked(c_, window_, XCB_CW_EVENT_MASK, mask))}) {
         say("there is no window " + windowIdText(window_));
         return kFailed;
     }
@@ -185,10 +190,15 @@ std::optional<int> Hack::retake(const WindowPlace& place) {
         surface_ = {plain_.data(), place.width, place.height, place.width};
     }
     place_ = place;
-    const bool framework = request_.target.kind == DrawTarget::Kind::Given;
+    // The helper looks under a window by unmapping it, which only a framework's window may
+    // have done to it; without the desktop it only loads a picture, for any window.
+    const bool helperMayRun =
+        request_.target.kind == DrawTarget::Kind::Given || !request_.grabDesktop;
     const ImageHelper helper{request_.helperPath, request_.display, &gStop, request_.verbose};
-    const PictureSource source =
-        takeDesktopPicture(c_, place, *visual_, surface_, framework ? &helper : nullptr);
+    const PictureSource source = takeDesktopPicture(
+        c_, place, *visual_, surface_, helperMayRun ? &helper : nullptr, request_.grabDesktop);
+    // A signal that ended the helper ends the run: no other picture is taken.
+    if (gStop) return kEnded;
     if (source == PictureSource::None) {
         if (!placeOf(c_, window_)) return windowGone();
         say("cannot take a picture of the desktop under window " + windowIdText(window_));
@@ -264,12 +274,12 @@ std::optional<int> Hack::handle(xcb_generic_event_t* event) {
         }
         case XCB_CONFIGURE_NOTIFY: {
             const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
-            if (configure->window != window_ ||
-                (configure->width == place_.width && configure->height == place_.height))
-                return std::nullopt;
-            const std::optional<WindowPlace> place = placeOf(c_, window_);
-            if (!place) return windowGone();
-            return retake(*place);
+            if (configure->window != window_) return std::nullopt;
+            // Every size, also one back to the picture's own, waits for the sizes to stop.
+            if (configure->width != place_.width || configure->height != place_.height ||
+                resizeSettled_)
+                resizeSettled_ = SteadyClock::now() + kResizeSettle;
+            return std::nullopt;
         }
         case XCB_DESTROY_NOTIFY:
             if (reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window == window_)
@@ -288,19 +298,36 @@ std::optional<int> Hack::handle(xcb_generic_event_t* event) {
 }
 
 int Hack::run() {
-    if (const auto ended = start()) return *ended;
-    const int status = loop();
-    if (request_.verbose && gStop) say(std::string("ended by SIG") + sigabbrev_np(gStop));
+    const std::optional<int> early = start();
+    const int status = early ? *early : loop();
+    if (request_.verbose && gStop && status == kEnded)
+        say(std::string("ended by SIG") + sigabbrev_np(gStop));
     return status;
+}
+
+std::optional<int> Hack::settleResize() {
+    if (!resizeSettled_ || SteadyClock::now() < *resizeSettled_) return std::nullopt;
+    resizeSettled_.reset();
+    const std::optional<WindowPlace> place = placeOf(c_, window_);
+    if (!place) return windowGone();
+    if (place->width == place_.width && place->height == place_.height) return std::nullopt;
+    return retake(*place);
+}
+
+int Hack::pollTimeout() const {
+    std::optional<SteadyClock::time_point> wake = resizeSettled_;
+    if (saver_ && saver_->ticks() && (!wake || nextTick_ < *wake)) wake = nextTick_;
+    if (!wake) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - SteadyClock::now());
+    return static_cast<int>(std::max<long long>(0, left.count()));
 }
 
 int Hack::loop() {
     const int xfd = xcb_get_file_descriptor(c_);
     while (!gStop) {
         // Replies may have brought events along: they wait in xcb's queue, not on the socket.
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
-            const std::optional<int> ended = handle(event);
-            std::free(event);
+        while (const x11::Reply<xcb_generic_event_t> event{xcb_poll_for_event(c_)}) {
+            const std::optional<int> ended = handle(event.get());
             if (ended) return *ended;
         }
         if (xcb_connection_has_error(c_)) {
@@ -308,15 +335,17 @@ int Hack::loop() {
             say("lost the connection to the X server");
             return kFailed;
         }
-        int timeout = -1;
-        if (saver_ && saver_->ticks()) {
-            const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(nextTick_ - SteadyClock::now());
-            timeout = static_cast<int>(std::max<long long>(0, left.count()));
-        }
         pollfd fds[] = {{xfd, POLLIN, 0}, {gWakeRead, POLLIN, 0}};
-        poll(fds, 2, timeout);
+        poll(fds, 2, pollTimeout());
         if (gStop) break;
+        // Sizes that came with this wake are read first, so the settle time starts at the last;
+        // the tick still comes after them, however many events there are.
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+            const std::optional<int> ended = handle(event);
+            std::free(event);
+            if (ended) return *ended;
+        }
+        if (const auto ended = settleResize()) return *ended;
         tick();
     }
     return kEnded;
@@ -337,6 +366,9 @@ int runHack(const RunRequest& request) {
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // What the image helper starts and leaves behind comes to this process to be reaped, never
+    // to a system that may not reap it.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
 
     int screen = 0;
     xcb_connection_t* c =
@@ -349,8 +381,16 @@ int runHack(const RunRequest& request) {
                                                 : request.display));
     } else {
         fcntl(xcb_get_file_descriptor(c), F_SETFD, FD_CLOEXEC);
-        status = Hack(c, screen, request).run();
+        try {
+            status = Hack(c, screen, request).run();
+        } catch (const std::bad_alloc&) {
+            // A window too large for the memory the process may have (ulimit -v): one line and
+            // a failure, as for every other reason it cannot go on.
+            say("out of memory: the window is too large for the memory this process may use");
+            status = kFailed;
+        }
     }
+    endHelpers();
     xcb_disconnect(c);
     gWake = gWakeRead = -1;
     close(wake[0]);

@@ -12,8 +12,9 @@ namespace vorel::hack {
 struct RunRequest {
     DrawTarget target;
     Settings settings;
-    std::string display;     // empty: $DISPLAY
-    std::string helperPath;  // the framework's image helper; empty: none
+    std::string display;      // empty: $DISPLAY
+    std::string helperPath;   // the framework's image helper; empty: none
+    bool grabDesktop = true;  // false: the user's framework settings say the desktop is private
     bool verbose = false;
 };
 
@@ -23,7 +24,7 @@ inline constexpr int kFailed = 1;      // no display, no such window, one that w
 inline constexpr int kBadCommand = 2;  // the command line (main's answer)
 
 // Runs until SIGTERM, SIGINT or SIGHUP (kEnded), or until it cannot go on (kFailed, with one
-// line on standard error saying why).
+// line on standard error saying why; also when memory runs out).
 int runHack(const RunRequest& request);
 
 }  // namespace vorel::hack

@@ -2,14 +2,19 @@
 // command line and the settings, and hands over to the run.
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string_view>
 #include <vector>
 
+#include "hack/framework_prefs.h"
 #include "hack/hack_options.h"
 #include "hack/hack_run.h"
+#include "posix/home_folder.h"
 #include "settings/settings_file.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     using namespace vorel::hack;
     const std::vector<std::string_view> words(argv + (argc > 0 ? 1 : 0), argv + argc);
     const ParsedCommand parsed = parseHackCommand(words);
@@ -28,11 +33,24 @@ int main(int argc, char** argv) {
     }
     RunRequest request;
     request.target = *choice.target;
-    request.settings = applyOptions(vorel::LoadSettings(vorel::xdgSettingsFolder(
-                                        std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))),
-                                    parsed.options);
+    request.settings = applyOptions(
+        vorel::LoadSettings(vorel::posix::settingsFolder().value_or(std::filesystem::path())),
+        parsed.options);
     request.display = parsed.options.display;
     request.helperPath = VOREL_IMAGE_HELPER;
+    // The framework's own switch, read from where its image helper reads it.
+    request.grabDesktop = grabDesktopImages(vorel::posix::homeFolder());
     request.verbose = parsed.options.verbose;
     return runHack(request);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s: out of memory\n", vorel::hack::kProgramName);
+        return vorel::hack::kFailed;
+    }
 }

@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 
 #include "contract/picture_contract.h"
+#include "posix/home_folder.h"
 #include "qt/dialogs/settings_run.h"
 #include "qt/lock/lock.h"
 #include "qt/saver/picture_process.h"
@@ -16,9 +18,10 @@
 
 namespace {
 
-// $XDG_CONFIG_HOME/vorel-screensaver, or ~/.config/vorel-screensaver.
+// $XDG_CONFIG_HOME/vorel-screensaver, or ~/.config/vorel-screensaver; empty (the defaults, and
+// nothing written) when no home is known.
 std::filesystem::path configFolder() {
-    return vorel::xdgSettingsFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    return vorel::posix::settingsFolder().value_or(std::filesystem::path());
 }
 
 // Every run of this program needs a screen. Without one Qt would abort; this says why and ends
@@ -63,7 +66,7 @@ int changePassword(const vorel::contract::Launch& launch, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
     const auto launch = vorel::contract::parseLaunch(argc - 1, argv + 1);
     if (!launch) {
         vorel::contract::complain(
@@ -79,4 +82,15 @@ int main(int argc, char** argv) {
             return changePassword(*launch, argv);
     }
     return 2;
+}
+
+int main(int argc, char** argv) {
+    // A picture too large for the memory the process may have: one line and a failure status,
+    // as for every other failure, never an abort with a core.
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        vorel::contract::complain("out of memory");
+        return EXIT_FAILURE;
+    }
 }

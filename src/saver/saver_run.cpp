@@ -1,7 +1,5 @@
 #include "saver/saver_run.h"
 
-#include "base/rounding.h"
-
 namespace vorel {
 
 SaverRun::SaverRun(const Settings& settings, PixelSurface surface, Randomness& random,
@@ -27,17 +25,7 @@ std::vector<Rect> SaverRun::StepLights() {
 
 EndStep SaverRun::onMouseMove(double x, double y) {
     if (phase_ != Phase::Running) return EndStep::None;
-    // The reference is taken from the first event not at (0, 0) and never moves again.
-    if (firstMouseX_ == 0 && firstMouseY_ == 0) {
-        firstMouseX_ = roundToInt(x);
-        firstMouseY_ = roundToInt(y);
-    }
-    if (x == firstMouseX_ && y == firstMouseY_) return EndStep::None;
-    if (moveCount_ <= 4) {
-        ++moveCount_;
-        return EndStep::None;
-    }
-    return requestEnd();
+    return moves_.moved(x, y) ? requestEnd() : EndStep::None;
 }
 
 EndStep SaverRun::requestEnd() {

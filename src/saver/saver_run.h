@@ -7,6 +7,7 @@
 #include "engine/aging_image.h"
 #include "engine/light_core.h"
 #include "engine/pixel_surface.h"
+#include "saver/move_rule.h"
 #include "settings/settings.h"
 
 namespace vorel {
@@ -55,7 +56,7 @@ class SaverRun final {
 
     const std::vector<LightCore>& lights() const { return lights_; }
     const AgingImage& image() const { return image_; }
-    int moveCount() const { return moveCount_; }
+    int moveCount() const { return moves_.count(); }
 
   private:
     enum class Phase { Running, AskingPassword, Ended };
@@ -70,9 +71,7 @@ class SaverRun final {
     AgingImage image_;
     Randomness& random_;
     std::vector<LightCore> lights_;
-    int firstMouseX_ = 0;
-    int firstMouseY_ = 0;
-    int moveCount_ = 0;
+    MoveRule moves_;
     const bool protected_;
     Phase phase_ = Phase::Running;
 };

@@ -1,10 +1,19 @@
 #include "settings/settings_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <system_error>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "base/rounding.h"
 #include "settings/decimal_text.h"
@@ -90,10 +99,14 @@ std::optional<float> filePercent(std::string_view text) {
     return static_cast<float>(*hundredths / 100.0);
 }
 
-std::filesystem::path xdgSettingsFolder(const char* xdgConfigHome, const char* home) {
+std::optional<std::filesystem::path> xdgSettingsFolder(const char* xdgConfigHome, const char* home,
+                                                       const char* accountHome) {
     if (xdgConfigHome && *xdgConfigHome == '/')
         return std::filesystem::path(xdgConfigHome) / "vorel-screensaver";
-    return std::filesystem::path(home && *home ? home : ".") / ".config" / "vorel-screensaver";
+    for (const char* folder : {home, accountHome})
+        if (folder && *folder == '/')
+            return std::filesystem::path(folder) / ".config" / "vorel-screensaver";
+    return std::nullopt;
 }
 
 std::string formatSettingsFile(const Settings& settings) {
@@ -121,24 +134,134 @@ std::optional<Settings> parseSettingsFile(std::string_view text) {
     return s;
 }
 
-Settings LoadSettings(const std::filesystem::path& folder) {
-    std::ifstream in(settingsPath(folder), std::ios::binary);
-    if (!in) return Settings{};
+LoadedSettings ReadSettingsFile(const std::filesystem::path& folder) {
+    if (folder.empty()) return {Settings{}, SettingsFileState::NoFolder};
+    const std::filesystem::path file = settingsPath(folder);
+    std::ifstream in(file, std::ios::binary);
+    std::error_code ec;
+    if (!in) {
+        // Gone (or a link to nothing) is no file; there but closed to us is a file not read.
+        const bool there =
+            std::filesystem::exists(file, ec) ||
+            (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory);
+        return {Settings{}, there ? SettingsFileState::Unreadable : SettingsFileState::Missing};
+    }
     // One byte more than a file of ours can have, so that a longer one is seen as such and
     // refused, never read as the shorter numbers that a cut would leave.
     std::string text(kMaxSettingsFileBytes + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) return {Settings{}, SettingsFileState::Unreadable};  // a folder, an I/O error
     text.resize(static_cast<std::size_t>(in.gcount()));
-    return parseSettingsFile(text).value_or(Settings{});
+    const std::optional<Settings> settings = parseSettingsFile(text);
+    if (!settings) return {Settings{}, SettingsFileState::Spoiled};
+    return {*settings, SettingsFileState::Read};
 }
+
+Settings LoadSettings(const std::filesystem::path& folder) {
+    return ReadSettingsFile(folder).settings;
+}
+
+namespace {
+
+std::string systemReason(int error) {
+    return error ? std::generic_category().message(error) : std::string("unknown error");
+}
+
+// Where the bytes go: the settings file itself, or, when it is a symbolic link, the file it
+// leads to (each relative link read from its own folder), so that a user who keeps the file
+// elsewhere keeps it there. Empty with the reason when the links cannot be followed.
+std::filesystem::path writeTarget(const std::filesystem::path& file, std::string& reason) {
+    std::filesystem::path at = file;
+    for (int links = 0; links < 40; ++links) {
+        std::error_code ec;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(at, ec);
+        if (!std::filesystem::is_symlink(status)) return at;
+#ifndef _WIN32
+        // Only a link the user made is followed: one that another user could put in a shared
+        // folder must not lead the write to a file of the user's choosing for them.
+        struct stat link {};
+        if (lstat(at.c_str(), &link) == 0 && link.st_uid != geteuid()) {
+            reason = "the link " + at.string() + " belongs to another user";
+            return {};
+        }
+#endif
+        const std::filesystem::path next = std::filesystem::read_symlink(at, ec);
+        if (ec) {
+            reason = "cannot read the link " + at.string() + ": " + ec.message();
+            return {};
+        }
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    reason = "it is a link in a loop of links";
+    return {};
+}
+
+#ifdef _WIN32
+// Windows: the fixed name beside the file, created anew (a stale one removed first), then
+// renamed over it.
+std::string writeReplacing(const std::filesystem::path& target, const std::string& bytes) {
+    std::filesystem::path temporary = target;
+    temporary += ".new";
+    std::error_code ec;
+    std::filesystem::remove(temporary, ec);
+    const int fd =
+        _wopen(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return systemReason(errno);
+    std::string reason;
+    if (_write(fd, bytes.data(), static_cast<unsigned>(bytes.size())) !=
+        static_cast<int>(bytes.size()))
+        reason = systemReason(errno);
+    if (_close(fd) != 0 && reason.empty()) reason = systemReason(errno);
+    if (reason.empty()) {
+        std::filesystem::rename(temporary, target, ec);
+        if (ec) reason = ec.message();
+    }
+    if (!reason.empty()) std::filesystem::remove(temporary, ec);
+    return reason;
+}
+#else
+// A file of a random name that only this call can have made (exclusive, and never through a
+// link someone put there), in the target's folder so that the rename is atomic; it takes the
+// old file's mode before the bytes go in. Empty when done, else the system's reason.
+std::string writeReplacing(const std::filesystem::path& target, const std::string& bytes) {
+    struct stat old {};
+    mode_t mode = 0;
+    if (::stat(target.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        mode = umask(0);
+        umask(mode);
+        mode = 0666 & ~mode;
+    }
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::string name = (folder / (target.filename().string() + ".new.XXXXXX")).string();
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return systemReason(errno);
+    std::string reason;
+    if (fchmod(fd, mode) != 0) reason = systemReason(errno);
+    for (std::size_t done = 0; reason.empty() && done < bytes.size();) {
+        const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0)
+            reason = systemReason(errno);
+        else
+            done += static_cast<std::size_t>(wrote);
+    }
+    // On the disk before the name moves, or a crash could leave an empty file under the name.
+    if (reason.empty() && fsync(fd) != 0) reason = systemReason(errno);
+    if (close(fd) != 0 && reason.empty()) reason = systemReason(errno);
+    if (reason.empty() && ::rename(name.c_str(), target.c_str()) != 0) reason = systemReason(errno);
+    if (!reason.empty()) unlink(name.c_str());
+    return reason;
+}
+#endif
+
+}  // namespace
 
 bool SaveSettings(const std::filesystem::path& folder, const Settings& settings,
                   MessageSink& sink) {
-    // Written beside the real file and renamed over it, so a failed write never leaves a
-    // truncated file behind.
-    const std::filesystem::path target = settingsPath(folder);
-    std::filesystem::path temporary = target;
-    temporary += ".new";
+    const std::filesystem::path file = settingsPath(folder);
     std::error_code ec;
     // The system's own words for the first step that failed, for the user to act on.
     std::string reason;
@@ -146,23 +269,15 @@ bool SaveSettings(const std::filesystem::path& folder, const Settings& settings,
         std::filesystem::create_directories(folder, ec);
         if (ec) reason = ec.message();
     }
+    std::filesystem::path target;
+    if (reason.empty()) target = writeTarget(file, reason);
     if (reason.empty()) {
-        const std::string bytes = formatSettingsFile(settings);
-        errno = 0;
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) reason = errno ? std::generic_category().message(errno) : "cannot create it";
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (out.fail() && reason.empty())
-            reason = errno ? std::generic_category().message(errno) : "cannot write it";
-        if (reason.empty()) {
-            std::filesystem::rename(temporary, target, ec);
-            if (ec) reason = ec.message();
-        }
-        if (!reason.empty()) std::filesystem::remove(temporary, ec);
+        reason = writeReplacing(target, formatSettingsFile(settings));
+        if (!reason.empty() && target != file)
+            reason = "it is a link to " + target.string() + ": " + reason;
     }
     if (reason.empty()) return true;
-    sink.showCriticalError(kSaveErrorText, kSaveErrorTitle, target.string() + ": " + reason);
+    sink.showCriticalError(kSaveErrorText, kSaveErrorTitle, file.string() + ": " + reason);
     return false;
 }
 

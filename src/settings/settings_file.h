@@ -32,14 +32,29 @@ std::optional<std::int16_t> fileNumber(std::string_view text);
 std::optional<float> filePercent(std::string_view text);
 
 // The Linux settings folder: $XDG_CONFIG_HOME/vorel-screensaver when that is an absolute path,
-// else <home>/.config/vorel-screensaver (the current folder without a home). Either may be null.
-std::filesystem::path xdgSettingsFolder(const char* xdgConfigHome, const char* home);
+// else <home>/.config/vorel-screensaver, the home being $HOME when that is absolute, else the
+// account's home from the password database. Any of them may be null. Without any, nullopt:
+// never a folder relative to the working folder, which may be anybody's.
+std::optional<std::filesystem::path> xdgSettingsFolder(const char* xdgConfigHome, const char* home,
+                                                       const char* accountHome);
 
-// Reads <folder>/Vorel_Screensaver_Config.cfg; any error gives all four defaults.
+// What reading the file found. Unreadable: it is there, but could not be read (its mode, a
+// folder in the way); a write must not replace what nobody has seen.
+enum class SettingsFileState { Read, Missing, Unreadable, Spoiled, NoFolder };
+struct LoadedSettings {
+    Settings settings;  // the defaults unless Read
+    SettingsFileState state = SettingsFileState::Missing;
+};
+
+// Reads <folder>/Vorel_Screensaver_Config.cfg. An empty folder is none (NoFolder).
+LoadedSettings ReadSettingsFile(const std::filesystem::path& folder);
+// The same, where only the settings count: any error gives all four defaults.
 Settings LoadSettings(const std::filesystem::path& folder);
-// Writes the file (creating the folder when needed). On failure tells the sink (with the file
-// and the system's reason as the detail) and returns false; the previous file, if any, is left
-// as it was.
+// Writes the file (creating the folder when needed): a new file made only by us beside it, then
+// renamed over it, so a failed write never leaves a truncated file, and nothing planted beside it
+// is written through. An existing file keeps its mode; a settings file that is a symbolic link
+// is written where the link points. On failure tells the sink (with the file and the system's
+// reason as the detail) and returns false; the previous file, if any, is left as it was.
 bool SaveSettings(const std::filesystem::path& folder, const Settings& settings, MessageSink& sink);
 
 }  // namespace vorel

@@ -87,8 +87,21 @@ void SettingsForm::unload() {
 }
 
 int runSettingsRun(const std::filesystem::path& folder, SettingsRunHost& host) {
-    Settings settings = LoadSettings(folder);
+    const LoadedSettings loaded = ReadSettingsFile(folder);
+    Settings settings = loaded.settings;
     host.showSettingsDialog(settings);
+    // Defaults shown in place of a file that could not be read are not the user's choice: left
+    // as they were (Cancel, or OK on them), they never replace that file.
+    const bool chosen = !(settings == loaded.settings);
+    const bool unread = loaded.state == SettingsFileState::Unreadable ||
+                        loaded.state == SettingsFileState::NoFolder;
+    if (unread && !chosen) return 0;
+    if (loaded.state == SettingsFileState::NoFolder) {
+        host.showCriticalError(kSaveErrorText, kSaveErrorTitle,
+                               "there is no home folder to keep the settings in (HOME is not set "
+                               "and the account has none)");
+        return 1;
+    }
     // A run whose choices were not stored did not do its job: callers and scripts learn so.
     return SaveSettings(folder, settings, host) ? 0 : 1;
 }

@@ -55,8 +55,9 @@ class SettingsForm final {
 };
 
 // LoadSettings, the dialog, then SaveSettings however it closed: Cancel writes back what was
-// loaded, or the defaults. A failed write has been shown to the user; the run still ends normally.
-// Returns the exit status.
+// loaded, or the defaults; but a file that is there and could not be read, or no folder at all,
+// gets only values the user changed (without a folder that is an error). A failed write has been
+// shown to the user; the run still ends normally. Returns the exit status.
 int runSettingsRun(const std::filesystem::path& folder, SettingsRunHost& host);
 
 }  // namespace vorel

@@ -32,7 +32,7 @@ class HelpWindow final {
     }
 
     void showModal() {
-        registerDialogClass(instance_, kHelpClass, &HelpWindow::windowProc,
+        registerDialogClass(instance_, kHelpClass, &windowProc<HelpWindow, Unhandled::Dialog>,
                             LoadIconW(instance_, MAKEINTRESOURCEW(IDI_VOREL)));
         handCursor_ = LoadCursorW(instance_, MAKEINTRESOURCEW(IDC_POINTING_HAND));
         // Sized for the system's resolution, which is the primary monitor's; should the window
@@ -61,22 +61,10 @@ class HelpWindow final {
     static constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     static constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
-    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == WM_NCCREATE) {
-            auto* self =
-                static_cast<HelpWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-            self->hwnd_ = hwnd;
-        }
-        auto* self = reinterpret_cast<HelpWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (self) {
-            LRESULT result = 0;
-            if (self->handle(message, wParam, lParam, result)) return result;
-        }
-        return DefDlgProcW(hwnd, message, wParam, lParam);
-    }
+    friend LRESULT CALLBACK windowProc<HelpWindow, Unhandled::Dialog>(HWND, UINT, WPARAM, LPARAM);
 
-    bool handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    bool handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (message == WM_NCCREATE) hwnd_ = hwnd;
         switch (message) {
             case WM_CREATE:
                 createControls();

@@ -36,43 +36,39 @@ class ScreenWindow final {
     }
 
   private:
-    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == WM_NCCREATE) {
-            auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                              reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        }
-        auto* self = reinterpret_cast<ScreenWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (self && self->hwnd_ == hwnd) return self->handle(message, wParam, lParam);
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
+    friend LRESULT CALLBACK windowProc<ScreenWindow, Unhandled::Plain>(HWND, UINT, WPARAM, LPARAM);
 
-    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    // Messages of the creation itself, before CreateWindowExW has returned the window, are the
+    // default's: the run does not exist yet.
+    bool handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (hwnd != hwnd_) return false;
         switch (message) {
             case WM_TIMER:
                 if (wParam == kTimer1) Timer1_Timer();
-                return 0;
+                return true;
             case WM_PAINT:
                 PaintScreen();
-                return 0;
+                return true;
             case WM_ERASEBKGND:
-                return 1;  // the photograph covers every pixel
+                result = 1;  // the photograph covers every pixel
+                return true;
             case WM_KEYDOWN:
             case WM_SYSKEYDOWN:
                 Form_KeyDown();
-                return 0;
+                return true;
             case WM_MOUSEMOVE:
                 picScreen_MouseMove(static_cast<short>(LOWORD(lParam)),
                                     static_cast<short>(HIWORD(lParam)));
-                return 0;
+                return true;
             case WM_CLOSE:
                 if (run_) act(run_->onCloseRequest());
-                return 0;
+                return true;
             case WM_SETCURSOR:
                 SetCursor(invisibleCursor_);
-                return TRUE;
+                result = TRUE;
+                return true;
             default:
-                return DefWindowProcW(hwnd_, message, wParam, lParam);
+                return false;
         }
     }
 
@@ -83,7 +79,7 @@ class ScreenWindow final {
         invisibleCursor_ = LoadCursorW(instance_, MAKEINTRESOURCEW(IDC_INVISIBLE));
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &ScreenWindow::windowProc;
+        wc.lpfnWndProc = &windowProc<ScreenWindow, Unhandled::Plain>;
         wc.hInstance = instance_;
         wc.hCursor = invisibleCursor_;
         wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(IDI_VOREL));

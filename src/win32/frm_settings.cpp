@@ -29,7 +29,8 @@ class SettingsDialog final : private SettingsView {
     }
 
     void showModal() {
-        registerDialogClass(instance_, kSettingsClass, &SettingsDialog::windowProc,
+        registerDialogClass(instance_, kSettingsClass,
+                            &windowProc<SettingsDialog, Unhandled::Dialog>,
                             LoadIconW(instance_, MAKEINTRESOURCEW(IDI_VOREL)));
         // Sized for the system's resolution; the monitor the window opens on decides in the end.
         layout_.setDpi(nullptr, systemDpi());
@@ -53,22 +54,11 @@ class SettingsDialog final : private SettingsView {
         WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
     static constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
 
-    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == WM_NCCREATE) {
-            auto* self = static_cast<SettingsDialog*>(
-                reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-            self->hwnd_ = hwnd;
-        }
-        auto* self = reinterpret_cast<SettingsDialog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (self) {
-            LRESULT result = 0;
-            if (self->handle(message, wParam, lParam, result)) return result;
-        }
-        return DefDlgProcW(hwnd, message, wParam, lParam);
-    }
+    friend LRESULT CALLBACK windowProc<SettingsDialog, Unhandled::Dialog>(HWND, UINT, WPARAM,
+                                                                          LPARAM);
 
-    bool handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    bool handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (message == WM_NCCREATE) hwnd_ = hwnd;
         switch (message) {
             case WM_CREATE:
                 createControls();

@@ -16,6 +16,27 @@ std::string narrow(std::wstring_view utf16);
 // and the blanks after it: the text the switch is read from.
 std::wstring commandArguments(std::wstring_view fullCommandLine);
 
+// What a window procedure leaves unhandled goes to the dialog manager or to the plain default.
+enum class Unhandled { Dialog, Plain };
+
+// The one window procedure of the program's windows. The object passed to CreateWindowExW (its
+// lpCreateParams) is kept on the window at WM_NCCREATE and from then on gets every message
+// through `bool Owner::handle(HWND, UINT, WPARAM, LPARAM, LRESULT&)`, which returns true with the
+// result when it answered; what it leaves (and what comes before WM_NCCREATE) goes to
+// DefDlgProcW or DefWindowProcW.
+template <typename Owner, Unhandled fallback>
+LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Owner*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    LRESULT result = 0;
+    if (self && self->handle(hwnd, message, wParam, lParam, result)) return result;
+    return fallback == Unhandled::Dialog ? DefDlgProcW(hwnd, message, wParam, lParam)
+                                         : DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 // A window class that DefDlgProc drives (DLGWINDOWEXTRA), so that IsDialogMessage's tab and
 // access-key handling, WM_NEXTDLGCTL included, work for windows built from code.
 void registerDialogClass(HINSTANCE instance, const wchar_t* className, WNDPROC windowProc,

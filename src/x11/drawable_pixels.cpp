@@ -1,17 +1,14 @@
 #include "x11/drawable_pixels.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "x11/xcb_reply.h"
 
 namespace vorel::x11 {
 
 namespace {
-
-struct FreeReply {
-    void operator()(void* p) const { std::free(p); }
-};
 
 // Position and width of a channel in a visual's mask, for screens that are not 8-8-8.
 struct Channel {
@@ -83,7 +80,7 @@ bool readPixels(xcb_connection_t* c, xcb_drawable_t drawable, const xcb_visualty
     const int band = std::max(1, (1 << 20) / std::max(1, width * 4));
     for (int top = 0; top < into.height; top += band) {
         const int rows = std::min(band, into.height - top);
-        std::unique_ptr<xcb_get_image_reply_t, FreeReply> image(xcb_get_image_reply(
+        Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
             c,
             xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, static_cast<std::int16_t>(x),
                           static_cast<std::int16_t>(y + top), static_cast<std::uint16_t>(width),

@@ -1,18 +1,12 @@
 #include "x11/screen_areas.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
+
+#include "x11/xcb_reply.h"
 
 namespace vorel::x11 {
 
 namespace {
-
-struct Free {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Owned = std::unique_ptr<T, Free>;
 
 bool present(xcb_connection_t* c, xcb_extension_t* extension) {
     const xcb_query_extension_reply_t* data = xcb_get_extension_data(c, extension);
@@ -50,13 +44,14 @@ ScreenAreasQuery::ScreenAreasQuery(xcb_connection_t* c, xcb_window_t root, bool 
 
 ScreenAreas ScreenAreasQuery::take() {
     ScreenAreas areas;
-    if (Owned<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(c_, geometry_, nullptr)})
+    if (Reply<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(c_, geometry_, nullptr)})
         areas.root = rectAt(0, 0, geometry->width, geometry->height);
 
     std::vector<Monitor> randrMonitors;
     if (randr_) {
-        std::free(xcb_randr_query_version_reply(c_, randrVersion_, nullptr));
-        if (Owned<xcb_randr_get_monitors_reply_t> reply{
+        Reply<xcb_randr_query_version_reply_t>(
+            xcb_randr_query_version_reply(c_, randrVersion_, nullptr));
+        if (Reply<xcb_randr_get_monitors_reply_t> reply{
                 xcb_randr_get_monitors_reply(c_, randrMonitors_, nullptr)}) {
             for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
                  xcb_randr_monitor_info_next(&it)) {
@@ -68,9 +63,9 @@ ScreenAreas ScreenAreasQuery::take() {
     }
     std::vector<Monitor> heads;
     if (xinerama_) {
-        Owned<xcb_xinerama_is_active_reply_t> active{
+        Reply<xcb_xinerama_is_active_reply_t> active{
             xcb_xinerama_is_active_reply(c_, xineramaActive_, nullptr)};
-        Owned<xcb_xinerama_query_screens_reply_t> reply{
+        Reply<xcb_xinerama_query_screens_reply_t> reply{
             xcb_xinerama_query_screens_reply(c_, xineramaHeads_, nullptr)};
         if (active && active->state && reply) {
             for (auto it = xcb_xinerama_query_screens_screen_info_iterator(reply.get()); it.rem;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "x11/xcb_reply.h"
+
 namespace vorel::x11 {
 
 namespace {
@@ -30,21 +32,19 @@ bool ShmSurface::create(xcb_connection_t* connection, int width, int height) {
     if (c_ || !connection || width <= 0 || height <= 0) return false;
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
     if (!shm || !shm->present) return false;
-    xcb_shm_query_version_reply_t* version =
-        xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr);
+    const Reply<xcb_shm_query_version_reply_t> version(
+        xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr));
     const bool fds = version && (version->major_version > 1 ||
                                  (version->major_version == 1 && version->minor_version >= 2));
-    std::free(version);
     if (!fds) return false;
 
     if (!memory_.allocate("vorel-work-image", width, height)) return false;
     // The server gets the descriptor (xcb closes the one it sends); ours is not needed once
     // mapped.
     const xcb_shm_seg_t segment = xcb_generate_id(connection);
-    xcb_generic_error_t* error = xcb_request_check(
-        connection, xcb_shm_attach_fd_checked(connection, segment, memory_.takeFd(), 1));
+    const Error error(xcb_request_check(
+        connection, xcb_shm_attach_fd_checked(connection, segment, memory_.takeFd(), 1)));
     if (error) {
-        std::free(error);
         memory_.release();
         return false;
     }
@@ -112,7 +112,8 @@ void ShmSurface::present(xcb_window_t window, std::uint8_t depth,
 
 // Requests are answered in order, so any reply means the requests before it are done.
 void ShmSurface::waitForServer() {
-    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    const Reply<xcb_get_input_focus_reply_t> done(
+        xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
 }
 
 }  // namespace vorel::x11

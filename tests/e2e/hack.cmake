@@ -1,5 +1,5 @@
 # End-to-end tests of the display program for XScreenSaver: each script starts and stops its own
-# Xvfb on its own display (:180 to :189 belong to these tests), so they may run in parallel; the
+# Xvfb on its own display (:180 to :196 belong to these tests), so they may run in parallel; the
 # two-monitor case nests a second server in its first.
 if(NOT TARGET vorel-screensaver-hack)
   return()
@@ -15,6 +15,13 @@ foreach(case
     "option_file 185"
     "no_shared_memory 186"
     "screenshot_property 189"
+    "framework_desktop_private 190"
+    "framework_preview 191"
+    "resize_storm 192"
+    "signal_during_helper 193"
+    "other_depth_window 194"
+    "memory_limit 195"
+    "framework_cycling 196"
     )
   string(REPLACE " " ";" case "${case}")
   list(GET case 0 name)

@@ -13,6 +13,8 @@ if(VOREL_LOCK_TESTS AND TARGET vorel-screensaver)
   # Keys typed as people type them: layouts, dead keys, Compose; and what --which-run tells.
   list(APPEND lock_cases two_layouts 130 layout_changed_while_locked 131 dead_keys 132
     compose_key 133 which_run 134)
+  # Never a false lock: inside a Wayland session the X11 saver refuses.
+  list(APPEND lock_cases wayland_session 135)
   # Attacks on the picture process: read at its start, killed to skip the fail delay, flooding
   # its pipe, dying right after it is ready.
   list(APPEND lock_cases picture_unreadable 140 fail_delay_kept 141 flooding_picture 142
@@ -24,6 +26,8 @@ if(VOREL_LOCK_TESTS AND TARGET vorel-screensaver)
   # Caps Lock and two layouts.
   list(APPEND lock_cases hung_session_services 144 too_few_descriptors 145 prompt_on_monitors 148
     chatty_pam 149 caps_lock_and_layout 136)
+  # Slow PAM stacks: a module that waits before its first question.
+  list(APPEND lock_cases slow_first_question 158)
   while(lock_cases)
     list(POP_FRONT lock_cases name display)
     vorel_e2e_test(lock ${name} ${display} ${name}.sh LABELS lock RESOURCE_LOCK pam_wrapper

@@ -17,42 +17,87 @@ namespace {
 
 using Kind = Message::Kind;
 
-TEST(Messages, EveryMessageSurvivesEncodingAndDecoding) {
-    const Message messages[] = {
-        {Kind::Key, 38, 0x2001},  {Kind::Move, -5, 2159}, {Kind::Ping, 12345678901, 0},
-        {Kind::Ready, 0, 0},      {Kind::Prompt, 1, 0},   {Kind::Prompt, 0, 0},
-        {Kind::Checking, 1, 0},   {Kind::End, 0, 0},      {Kind::Pong, 7, 0},
-        {Kind::Refused, 3000, 0}, {Kind::Refused, 0, 0},
+Message key(std::uint32_t code, std::uint32_t state) {
+    Message m{Kind::Key};
+    m.keycode = code;
+    m.keyState = state;
+    return m;
+}
+Message withMs(Kind kind, std::int64_t ms, int detail = 0) {
+    Message m{kind};
+    m.milliseconds = ms;
+    m.detail = detail;
+    return m;
+}
+Message closedHow(int how) {
+    Message m{Kind::Closed};
+    m.detail = how;
+    return m;
+}
+Message numbered(Kind kind, std::int64_t sequence) {
+    Message m{kind};
+    m.sequence = sequence;
+    return m;
+}
+
+TEST(Messages, EveryMessageIsWrittenAsExpectedAndReadBackAsItWas) {
+    const struct {
+        Message message;
+        const char* line;
+    } cases[] = {
+        {key(38, 0x2001), "key 38 8193"},
+        {key(0xFFFFFFFFu, 0xFFFFFFFFu), "key 4294967295 4294967295"},
+        {withMs(Kind::Open, 0), "open 0 0"},
+        {withMs(Kind::Open, kMaxTryDelayMs, 1), "open 60000 1"},
+        {{Kind::Close}, "close"},
+        {{Kind::Slow}, "slow"},
+        {numbered(Kind::Ping, 12345678901), "ping 12345678901"},
+        {{Kind::Ready}, "ready"},
+        {{Kind::Opened}, "opened"},
+        {closedHow(0), "closed 0"},
+        {closedHow(3), "closed 3"},
+        {{Kind::Checking}, "checking"},
+        {{Kind::Asking}, "asking"},
+        {withMs(Kind::Refused, 3000), "refused 3000"},
+        {withMs(Kind::Refused, 0), "refused 0"},
+        {{Kind::Expired}, "expired"},
+        {{Kind::Accepted}, "accepted"},
+        {numbered(Kind::Pong, 7), "pong 7"},
     };
-    for (const Message& m : messages) {
-        const std::string line = encode(m);
-        ASSERT_FALSE(line.empty());
-        ASSERT_EQ(line.back(), '\n');
-        const auto back = decode(std::string_view(line).substr(0, line.size() - 1));
-        ASSERT_TRUE(back) << line;
-        EXPECT_EQ(back->kind, m.kind) << line;
-        EXPECT_EQ(back->a, m.a) << line;
-        EXPECT_EQ(back->b, m.b) << line;
+    for (const auto& c : cases) {
+        EXPECT_EQ(encode(c.message), std::string(c.line) + "\n");
+        const auto back = decode(c.line);
+        ASSERT_TRUE(back) << c.line;
+        EXPECT_TRUE(*back == c.message) << c.line;
     }
 }
 
 TEST(Messages, AnythingButAWholeKnownLineIsRefused) {
     const char* refused[] = {
         "",
-        "end ",
-        " end",
-        "end 1",
-        "End",
+        "accepted ",
+        " accepted",
+        "accepted 1",
+        "Accepted",
+        "end",
         "unlock",
         "key 38",
         "key 38 1 2",
         "key 38  1",
         "key x 1",
         "key 38 1x",
-        "move 1 2.5",
-        "prompt 2",
-        "prompt -1",
-        "checking",
+        "key 4294967296 1",
+        "key -1 1",
+        "move 1 2",
+        "open 100",
+        "open 100 2",
+        "open 60001 0",
+        "open -1 0",
+        "closed",
+        "closed 4",
+        "closed -1",
+        "checking 1",
+        "prompt 1",
         "ping",
         "pong 99999999999999999999",
         "ready\r",
@@ -63,7 +108,7 @@ TEST(Messages, AnythingButAWholeKnownLineIsRefused) {
         "refused 3000 1",
     };
     for (const char* line : refused) EXPECT_FALSE(decode(line)) << '"' << line << '"';
-    EXPECT_FALSE(decode(std::string_view("end\0", 4)));
+    EXPECT_FALSE(decode(std::string_view("accepted\0", 9)));
 }
 
 TEST(LineReader, CutsAStreamIntoLinesWhateverTheChunks) {
@@ -172,14 +217,6 @@ struct LaunchCase {
 
 std::vector<LaunchCase> launchCases() {
     using Run = Launch::Run;
-    Launch again = picture(4194306, 1280, 800, true);
-    again.openPrompt = true;
-    again.checkAbandoned = true;
-    again.nextTryIn = std::chrono::milliseconds(2500);
-    Launch longest = picture(5, 1, 1, false);
-    longest.nextTryIn = std::chrono::milliseconds(kMaxTryDelayMs);
-    Launch promptOnly = picture(7, 640, 480, true);
-    promptOnly.openPrompt = true;
     const auto change = [](std::optional<std::int32_t> parent) {
         Launch launch;
         launch.run = Run::ChangePassword;
@@ -193,18 +230,9 @@ std::vector<LaunchCase> launchCases() {
          picture(4194306, 1280, 800, false),
          {"--picture-process", "--window=4194306", "--width=1280", "--height=800",
           "--protected=0"}},
-        {"protected picture, prompt again after a check was given up",
-         again,
-         {"--picture-process", "--window=4194306", "--width=1280", "--height=800", "--protected=1",
-          "--prompt", "--check-abandoned", "--next-try-in=2500"}},
-        {"prompt again without an abandoned check",
-         promptOnly,
-         {"--picture-process", "--window=7", "--width=640", "--height=480", "--protected=1",
-          "--prompt"}},
-        {"the longest wait, the smallest photograph",
-         longest,
-         {"--picture-process", "--window=5", "--width=1", "--height=1", "--protected=0",
-          "--next-try-in=60000"}},
+        {"protected picture, the smallest photograph",
+         picture(5, 1, 1, true),
+         {"--picture-process", "--window=5", "--width=1", "--height=1", "--protected=1"}},
         {"the largest window number and photograph",
          picture(0xFFFFFFFFu, 32767, 32767, true),
          {"--picture-process", "--window=4294967295", "--width=32767", "--height=32767",
@@ -278,11 +306,10 @@ TEST(Launch, AnythingTheGuardWouldNotWriteIsRefused) {
          {"--picture-process", "--window=5x", "--width=1280", "--height=800", "--protected=0"}},
         {"a sign the guard never writes",
          {"--picture-process", "--window=+5", "--width=1280", "--height=800", "--protected=0"}},
-        {"a wait longer than the guard keeps",
-         pictureWith({"--protected=0", "--next-try-in=60001"})},
-        {"a negative wait", pictureWith({"--protected=0", "--next-try-in=-1"})},
-        {"a wait that is no number", pictureWith({"--protected=0", "--next-try-in=3s"})},
-        {"an empty wait", pictureWith({"--protected=0", "--next-try-in="})},
+        {"the prompt's opening, which only a message asks for",
+         pictureWith({"--protected=1", "--prompt"})},
+        {"a wait before the next check, which only a message gives",
+         pictureWith({"--protected=1", "--next-try-in=100"})},
         {"unknown option", pictureWith({"--protected=0", "--debug"})},
         {"a second run", pictureWith({"--protected=0", "--settings"})},
         {"settings with more", {"--settings", "/c"}},

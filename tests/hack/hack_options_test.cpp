@@ -104,7 +104,6 @@ TEST(HackOptions, RefusesWhatTheSettingsFileCannotHoldAndWhatItDoesNotKnowInOneL
         {{"-"}, "unexpected word '-'"},
         {{"---root"}, "unknown option '---root'"},
         {{"-root", "extra"}, "unexpected word 'extra'"},
-        {{"-root", "-window-id", "0x400001"}, "-window-id and -root name two different windows"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(shown(c.line));
@@ -163,6 +162,12 @@ TEST(HackOptions, TheWindowGivenFirstThenTheFrameworksThenTheRootOrOneOfItsOwn) 
         {{"--root"}, "0x600008", Kind::Given, 0x600008},
         {{}, "6291464", Kind::Given, 6291464},
         {{"-window-id", "0x400001"}, "0x600008", Kind::Given, 0x400001},
+        // The preview of the framework's settings dialog: its programs' line, -verbose and the
+        // pane's window, in either order; the window named wins over the root and the
+        // environment.
+        {{"--root", "-verbose", "--window-id", "0x3e00003"}, nullptr, Kind::Given, 0x3e00003},
+        {{"--window-id", "0x3e00003", "--root"}, nullptr, Kind::Given, 0x3e00003},
+        {{"-root", "-window-id", "0x3e00003"}, "0x600008", Kind::Given, 0x3e00003},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(shown(c.line) +

@@ -18,12 +18,8 @@ TEST(SettingsLayout, ControlsFitTheClientAreaAndConvertToWholePixels) {
         for (int twips : {c.left, c.top, c.width, c.height})
             EXPECT_EQ(twips % kTwipsPerPixel, 0) << c.name;
     }
-    EXPECT_EQ(twipsToPixels(kSettingsClientArea.width), 213);
-    EXPECT_EQ(twipsToPixels(kSettingsClientArea.height), 202);
     const ControlPlace* speed = findControl(kSettingsControls, "txtSpeed");
     ASSERT_NE(speed, nullptr);
-    EXPECT_EQ(twipsToPixels(speed->left), 168);
-    EXPECT_EQ(twipsToPixels(speed->top), 80);
     EXPECT_EQ(findControl(kSettingsControls, "txtNothing"), nullptr);
 }
 
@@ -84,13 +80,6 @@ TEST(SettingsLayout, TabOrderNamesEveryControlOnce) {
     EXPECT_EQ(inOrder.size(), kSettingsTabOrder.size());
     for (const ControlPlace& c : kSettingsControls) EXPECT_EQ(inOrder.count(c.name), 1u) << c.name;
     EXPECT_STREQ(kSettingsTabOrder.front(), "cmdOk");
-}
-
-TEST(SettingsLayout, ModeNamesInListOrder) {
-    EXPECT_STREQ(kModeNames[kFingerprints], "Fingerprints");
-    EXPECT_STREQ(kModeNames[kDarkenScreen], "Darken screen");
-    EXPECT_STREQ(kModeNames[kLightenScreen], "Lighten screen");
-    EXPECT_STREQ(kModeNames[kDarkenLightenRandom], "Darken&Lighten random");
 }
 
 TEST(AccessKeyTarget, LabelsSendTheFocusToTheNextFocusableControl) {

@@ -1,7 +1,11 @@
 #include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -199,8 +203,157 @@ TEST_F(SettingsFolder, AFailedSaveIsReportedOnceAndKeepsTheOldFile) {
     EXPECT_EQ(sink.details[1].rfind((blocked / kSettingsFileName).string() + ": ", 0), 0u)
         << sink.details[1];
     EXPECT_TRUE(fs::is_directory(blocked / kSettingsFileName / "inner"));
-    EXPECT_FALSE(fs::exists(blocked / (std::string(kSettingsFileName) + ".new")));
+    // Nothing of the attempt is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(blocked), fs::directory_iterator()), 1);
 }
+
+TEST_F(SettingsFolder, ReadingSaysWhetherTheFileWasThereAndRead) {
+    EXPECT_EQ(ReadSettingsFile(folder_).state, SettingsFileState::Missing);
+    EXPECT_EQ(ReadSettingsFile(fs::path()).state, SettingsFileState::NoFolder);
+    write("3 250 3000");
+    EXPECT_EQ(ReadSettingsFile(folder_).state, SettingsFileState::Spoiled);
+    write("3 250 3000 20");
+    const LoadedSettings read = ReadSettingsFile(folder_);
+    EXPECT_EQ(read.state, SettingsFileState::Read);
+    EXPECT_EQ(read.settings, (Settings{3, 2.5f, 30.0f, 20}));
+}
+
+#ifndef _WIN32
+// What a save does to the file and what lies around it, on a system with modes and links.
+class SettingsWrite : public SettingsFolder {
+  protected:
+    fs::path file() const { return folder_ / kSettingsFileName; }
+    static fs::perms modeOf(const fs::path& path) {
+        return fs::status(path).permissions() & fs::perms::mask;
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> all;
+        for (const auto& entry : fs::directory_iterator(folder_))
+            all.push_back(entry.path().filename().string());
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+    RecordingSink sink;
+};
+
+TEST_F(SettingsWrite, ALinkPlantedUnderTheOldTemporaryNameIsNeverWrittenThrough) {
+    // Another user's trap in a folder they can write to: the fixed name the save once used,
+    // pointing at a file the victim may write.
+    write(" 1 \r\n 100 \r\n 2000 \r\n 1000 \r\n");
+    std::ofstream(folder_ / "victim") << "keep me";
+    fs::create_symlink(folder_ / "victim", folder_ / (std::string(kSettingsFileName) + ".new"));
+    ASSERT_TRUE(SaveSettings(folder_, Settings{}, sink)) << sink.shown;
+    EXPECT_EQ(read(), " 6 \r\n 100 \r\n 2000 \r\n 1000 \r\n");
+    std::ifstream victim(folder_ / "victim");
+    std::string kept;
+    std::getline(victim, kept);
+    EXPECT_EQ(kept, "keep me");
+    EXPECT_TRUE(fs::is_symlink(folder_ / (std::string(kSettingsFileName) + ".new")));
+    EXPECT_EQ(names().size(), 3u) << "a temporary file was left behind";
+}
+
+TEST_F(SettingsWrite, TheOldFilesModeIsKeptAndANewFileFollowsTheUmask) {
+    const struct {
+        fs::perms mode;
+    } cases[] = {{fs::perms::owner_read | fs::perms::owner_write},
+                 {fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read},
+                 {fs::perms::owner_read}};
+    for (const auto& c : cases) {
+        write("1 100 2000 1000");
+        fs::permissions(file(), c.mode);
+        ASSERT_TRUE(SaveSettings(folder_, Settings{}, sink)) << sink.shown;
+        EXPECT_EQ(modeOf(file()), c.mode) << static_cast<int>(c.mode);
+        fs::permissions(file(), fs::perms::owner_all);
+        fs::remove(file());
+    }
+    const mode_t mask = umask(027);
+    ASSERT_TRUE(SaveSettings(folder_, Settings{}, sink)) << sink.shown;
+    umask(mask);
+    EXPECT_EQ(modeOf(file()),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(SettingsWrite, ALinkedSettingsFileIsWrittenWhereTheLinkPoints) {
+    // A user who keeps the file in another folder (a dotfiles repository), linked relatively,
+    // through two links.
+    fs::create_directories(folder_ / "dotfiles");
+    std::ofstream(folder_ / "dotfiles" / "vorel.cfg") << "1 100 2000 1000";
+    fs::create_symlink("dotfiles/vorel.cfg", folder_ / "middle");
+    fs::create_symlink("middle", file());
+    ASSERT_TRUE(SaveSettings(folder_, Settings{2, 1.0f, 20.0f, 50}, sink)) << sink.shown;
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_TRUE(fs::is_symlink(folder_ / "middle"));
+    EXPECT_EQ(LoadSettings(folder_), (Settings{2, 1.0f, 20.0f, 50}));
+    EXPECT_EQ(names(), (std::vector<std::string>{kSettingsFileName, "dotfiles", "middle"}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "dotfiles"), fs::directory_iterator()),
+              1);
+}
+
+TEST_F(SettingsWrite, ALinkThatCannotBeWrittenThroughIsKeptAndTheReasonNamesWhereItLeads) {
+    const struct {
+        const char* name;
+        void (*make)(const fs::path& file, const fs::path& folder);
+        const char* leadsTo;  // in the reason
+    } cases[] = {
+        {"into a missing folder",
+         [](const fs::path& f, const fs::path& d) { fs::create_symlink(d / "gone" / "x.cfg", f); },
+         "gone/x.cfg"},
+        {"a loop",
+         [](const fs::path& f, const fs::path& d) {
+             fs::create_symlink(d / "loop-b", d / "loop-a");
+             fs::create_symlink(d / "loop-a", d / "loop-b");
+             fs::create_symlink(d / "loop-a", f);
+         },
+         "loop"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        c.make(file(), folder_);
+        sink.details.clear();
+        EXPECT_FALSE(SaveSettings(folder_, Settings{}, sink));
+        ASSERT_EQ(sink.details.size(), 1u);
+        EXPECT_NE(sink.details[0].find(c.leadsTo), std::string::npos) << sink.details[0];
+        EXPECT_TRUE(fs::is_symlink(file())) << "the link was replaced";
+    }
+}
+
+TEST_F(SettingsWrite, ALinkOfAnotherUserIsNotFollowed) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+    std::ofstream(folder_ / "victim") << "keep me";
+    fs::create_symlink(folder_ / "victim", file());
+    ASSERT_EQ(lchown(file().c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(SaveSettings(folder_, Settings{}, sink));
+    ASSERT_EQ(sink.details.size(), 1u);
+    EXPECT_NE(sink.details[0].find("belongs to another user"), std::string::npos)
+        << sink.details[0];
+    std::ifstream victim(folder_ / "victim");
+    std::string kept;
+    std::getline(victim, kept);
+    EXPECT_EQ(kept, "keep me");
+}
+
+TEST_F(SettingsWrite, AFileThatIsThereButCannotBeReadIsUnreadableNotMissing) {
+    // A loop of links cannot be opened by anybody, root included.
+    fs::create_symlink(folder_ / "b", folder_ / "a");
+    fs::create_symlink(folder_ / "a", folder_ / "b");
+    fs::create_symlink(folder_ / "a", file());
+    EXPECT_EQ(ReadSettingsFile(folder_).state, SettingsFileState::Unreadable);
+    fs::remove(file());
+    // A link to nothing is no file.
+    fs::create_symlink(folder_ / "nothing", file());
+    EXPECT_EQ(ReadSettingsFile(folder_).state, SettingsFileState::Missing);
+    fs::remove(file());
+    write("1 100 2000 1000");
+    fs::permissions(file(), fs::perms::none);
+    // Modes do not hold root back.
+    if (geteuid() != 0) {
+        EXPECT_EQ(ReadSettingsFile(folder_).state, SettingsFileState::Unreadable);
+    }
+    fs::permissions(file(), fs::perms::owner_all);
+}
+#endif
 
 TEST(SettingsFile, OneNumberReadsAsALineOfTheFileReadsIt) {
     const struct {
@@ -242,13 +395,31 @@ TEST(SettingsFile, APercentageIsKeptInTheFilesHundredths) {
     }
 }
 
-TEST(SettingsFile, TheLinuxFolderFollowsXdgConfigHomeWhenItIsAnAbsolutePath) {
-    EXPECT_EQ(xdgSettingsFolder("/x/cfg", "/home/u"), fs::path("/x/cfg/vorel-screensaver"));
-    EXPECT_EQ(xdgSettingsFolder("relative", "/home/u"),
-              fs::path("/home/u/.config/vorel-screensaver"));
-    EXPECT_EQ(xdgSettingsFolder("", "/home/u"), fs::path("/home/u/.config/vorel-screensaver"));
-    EXPECT_EQ(xdgSettingsFolder(nullptr, "/home/u"), fs::path("/home/u/.config/vorel-screensaver"));
-    EXPECT_EQ(xdgSettingsFolder(nullptr, nullptr), fs::path("./.config/vorel-screensaver"));
+TEST(SettingsFile, TheLinuxFolderIsAlwaysAnAbsolutePathOrNone) {
+    const struct {
+        const char* xdg;
+        const char* home;
+        const char* account;
+        std::optional<fs::path> folder;
+    } cases[] = {
+        {"/x/cfg", "/home/u", "/home/a", fs::path("/x/cfg/vorel-screensaver")},
+        {"relative", "/home/u", "/home/a", fs::path("/home/u/.config/vorel-screensaver")},
+        {"", "/home/u", nullptr, fs::path("/home/u/.config/vorel-screensaver")},
+        {nullptr, "/home/u", nullptr, fs::path("/home/u/.config/vorel-screensaver")},
+        // No HOME: the account's home from the password database, never the working folder.
+        {nullptr, nullptr, "/home/a", fs::path("/home/a/.config/vorel-screensaver")},
+        {nullptr, "", "/home/a", fs::path("/home/a/.config/vorel-screensaver")},
+        {"cfg", "home", "/home/a", fs::path("/home/a/.config/vorel-screensaver")},
+        // Nothing absolute anywhere: no folder at all.
+        {nullptr, nullptr, nullptr, std::nullopt},
+        {"cfg", ".", "", std::nullopt},
+        {nullptr, nullptr, "relative", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(null)") + " " + (c.home ? c.home : "(null)") +
+                     " " + (c.account ? c.account : "(null)"));
+        EXPECT_EQ(xdgSettingsFolder(c.xdg, c.home, c.account), c.folder);
+    }
 }
 
 }  // namespace

@@ -231,6 +231,44 @@ TEST_F(SettingsRunTest, SavesWhateverTheDialogLeftEvenWhenNothingChanged) {
     EXPECT_TRUE(host.errors.empty());
 }
 
+#ifndef _WIN32
+TEST_F(SettingsRunTest, AFileThatCouldNotBeReadIsReplacedOnlyByValuesTheUserChose) {
+    // There, but not to be read: a loop of links (which holds root back too).
+    std::filesystem::create_directories(folder_);
+    const auto file = folder_ / kSettingsFileName;
+    std::filesystem::create_symlink(folder_ / "b", folder_ / "a");
+    std::filesystem::create_symlink(folder_ / "a", folder_ / "b");
+    std::filesystem::create_symlink(folder_ / "a", file);
+    FakeRun host;
+    host.dialog = [](Settings&) {};  // Cancel, or OK on what was shown
+    EXPECT_EQ(runSettingsRun(folder_, host), 0);
+    EXPECT_EQ(host.shownWith, Settings{});
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(std::filesystem::read_symlink(file), folder_ / "a");
+    EXPECT_TRUE(host.errors.empty());
+
+    // A value the user changed is theirs to store: the write says why it cannot follow the link.
+    host.dialog = [](Settings& settings) { settings.mode = kBurning; };
+    EXPECT_EQ(runSettingsRun(folder_, host), 1);
+    EXPECT_EQ(host.errors.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+}
+
+#endif
+
+TEST_F(SettingsRunTest, WithoutAFolderNothingIsWrittenAndAChangeCannotBeKept) {
+    FakeRun host;
+    host.dialog = [](Settings&) {};
+    EXPECT_EQ(runSettingsRun(std::filesystem::path(), host), 0);
+    EXPECT_EQ(host.shownWith, Settings{});
+    EXPECT_TRUE(host.errors.empty());
+    EXPECT_FALSE(std::filesystem::exists(kSettingsFileName));
+    host.dialog = [](Settings& settings) { settings.speed = 3.0f; };
+    EXPECT_EQ(runSettingsRun(std::filesystem::path(), host), 1);
+    EXPECT_EQ(host.errors.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(kSettingsFileName));
+}
+
 TEST_F(SettingsRunTest, AFailedSaveIsShownAndTheRunEndsWithAFailure) {
     // A file where the folder should be: nothing can be written below it.
     std::filesystem::create_directories(folder_.parent_path());

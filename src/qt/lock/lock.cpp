@@ -5,31 +5,15 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "auth/pam_client.h"
 #include "qt/lock/password_change_dialog.h"
-#include "qt/lock/password_prompt.h"
 #include "qt/lock/x11_transient.h"
 
 namespace vorel::qt {
-
-namespace {
-
-// Tests shorten the prompt's idle timeout with this; it can never be made longer than the default.
-std::chrono::milliseconds promptIdleTimeout() {
-    const char* text = std::getenv("VOREL_LOCK_PROMPT_TIMEOUT_MS");
-    if (!text || !*text) return PasswordPrompt::kDefaultIdleTimeout;
-    char* end = nullptr;
-    const long long value = std::strtoll(text, &end, 10);
-    if (*end != '\0' || value <= 0 || value > PasswordPrompt::kDefaultIdleTimeout.count()) {
-        return PasswordPrompt::kDefaultIdleTimeout;
-    }
-    return std::chrono::milliseconds(value);
-}
-
-}  // namespace
 
 void PamPasswordLock::setSaverWindow(QWidget* saver) {
     if (saver_) saver_->removeEventFilter(this);
@@ -57,27 +41,44 @@ void PamPasswordLock::setKeyboardState(bool capsLock, const QString& layout) {
 void PamPasswordLock::askPassword(std::function<void(bool accepted)> answered) {
     if (prompt_) return;
     if (!saver_) {
-        answered(false);
+        if (answered) answered(false);
         return;
     }
     emit promptChanged(true);
-    prompt_ = new PasswordPrompt(saver_, auth::kPamService, auth::currentUserName(),
-                                 nextTryAllowed_, promptIdleTimeout());
+    prompt_ =
+        new PasswordPrompt(saver_, auth::kPamService, auth::currentUserName(), nextTryAllowed_);
     connect(prompt_, &PasswordPrompt::checkingChanged, this, &PamPasswordLock::checkingChanged);
     connect(prompt_, &PasswordPrompt::refused, this, &PamPasswordLock::refused);
+    connect(prompt_, &PasswordPrompt::passwordExpired, this, &PamPasswordLock::passwordExpired);
+    connect(prompt_, &PasswordPrompt::questionAsked, this, [this] { emit asking(); });
     connect(prompt_, &PasswordPrompt::closed, this,
             [this, answered = std::move(answered)](PasswordPrompt::Outcome outcome) {
                 // Closed from inside one of its own handlers: it goes once they have returned.
                 prompt_->deleteLater();
                 prompt_ = nullptr;
                 emit promptChanged(false);
-                answered(outcome == PasswordPrompt::Outcome::Accepted);
+                emit promptClosed(outcome);
+                if (answered) answered(outcome == PasswordPrompt::Outcome::Accepted);
             });
     if (!notice_.isEmpty()) prompt_->setNotice(std::exchange(notice_, QString()));
     if (pointer_) prompt_->setPointer(*pointer_);
     prompt_->setMonitors(monitors_);
     prompt_->setKeyboardState(capsLock_, layout_);
     prompt_->open();
+}
+
+void PamPasswordLock::openPrompt(std::chrono::milliseconds wait) {
+    if (prompt_) return;
+    nextTryAllowed_ = std::max(nextTryAllowed_, std::chrono::steady_clock::now() + wait);
+    askPassword({});
+}
+
+void PamPasswordLock::closePrompt() {
+    if (prompt_) prompt_->requestClose(PasswordPrompt::Outcome::TimedOut);
+}
+
+void PamPasswordLock::noteSlowCheck() {
+    if (prompt_) prompt_->noteSlowCheck();
 }
 
 int ChangeSaverPassword(std::optional<std::int32_t> parentWindow) {

@@ -7,7 +7,12 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include "qt/lock/secret_field.h"
 
@@ -74,16 +79,84 @@ QString newestLinesThatFit(const QStringList& lines, const QFontMetrics& metrics
     return shown.join('\n');
 }
 
+// The PAM threads running: the prompts' own, and those their prompts let go.
+class RunningChecks final {
+  public:
+    static RunningChecks& get() {
+        // Never destroyed: a thread that returns from PAM after the program's end has begun
+        // still finds it.
+        static RunningChecks* const checks = [] {
+            auto* made = new RunningChecks;
+            // At the program's end a thread still inside PAM would find PAM's libraries torn
+            // down under it: it gets a moment to finish first.
+            std::atexit([] { get().waitForAll(std::chrono::seconds(3)); });
+            return made;
+        }();
+        return *checks;
+    }
+    int count() {
+        const std::lock_guard lock(mutex_);
+        return count_;
+    }
+    void started() {
+        const std::lock_guard lock(mutex_);
+        ++count_;
+    }
+    void ended() {
+        {
+            const std::lock_guard lock(mutex_);
+            --count_;
+        }
+        changed_.notify_all();
+    }
+
+  private:
+    void waitForAll(std::chrono::seconds most) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, most, [this] { return count_ == 0; });
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int count_ = 0;
+};
+
 }  // namespace
 
+// One conversation, shared by the prompt and PAM's thread. The thread reaches the prompt only
+// through post(), which the prompt cuts before it goes: a thread that hangs in a module, and
+// returns long after, finds nobody to tell.
+struct PasswordPrompt::Check {
+    explicit Check(PasswordPrompt* prompt) : prompt_(prompt) {}
+
+    void post(void (PasswordPrompt::*method)()) {
+        const std::lock_guard lock(mutex_);
+        if (!prompt_) return;
+        // Queued: a call still waiting when the prompt is deleted is dropped with it.
+        QMetaObject::invokeMethod(
+            prompt_, [prompt = prompt_, method] { (prompt->*method)(); }, Qt::QueuedConnection);
+    }
+    void letGo() {
+        const std::lock_guard lock(mutex_);
+        prompt_ = nullptr;
+    }
+
+    auth::ConversationRelay relay{[this] { post(&PasswordPrompt::conversationChanged); }};
+    // Written by the thread before `done`, read by the prompt only once `done` is set.
+    auth::PamResult result;
+    std::atomic<bool> done{false};
+
+  private:
+    std::mutex mutex_;
+    PasswordPrompt* prompt_;
+};
+
 PasswordPrompt::PasswordPrompt(QWidget* saver, std::string service, std::string user,
-                               std::chrono::steady_clock::time_point& nextTryAllowed,
-                               std::chrono::milliseconds idleTimeout)
+                               std::chrono::steady_clock::time_point& nextTryAllowed)
     : QFrame(saver),
       service_(std::move(service)),
       user_(std::move(user)),
-      nextTryAllowed_(nextTryAllowed),
-      idleTimeout_(idleTimeout) {
+      nextTryAllowed_(nextTryAllowed) {
     setObjectName("passwordPrompt");
     // A window of its own inside the saver's: the aging picture, put straight onto the saver's
     // window by the X server, is then clipped around the prompt instead of drawn over it.
@@ -99,35 +172,8 @@ PasswordPrompt::PasswordPrompt(QWidget* saver, std::string service, std::string 
     colours.setColor(QPalette::Text, QColor(0x10, 0x10, 0x10));
     setPalette(colours);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(8);
-    title_ = new QLabel(tr("The screen saver is locked."), this);
-    QFont bold = title_->font();
-    bold.setBold(true);
-    title_->setFont(bold);
-    layout->addWidget(title_);
-    userLine_ = plainLabel(this, tr("User: %1").arg(QString::fromStdString(user_)));
-    layout->addWidget(userLine_);
-    // Until PAM asks its first question, the one nearly every stack asks first.
-    question_ = plainLabel(this, tr("Password:"));
-    question_->setObjectName("pamQuestion");
-    layout->addWidget(question_);
-    field_ = new SecretField(this);
-    layout->addWidget(field_);
-    keyboard_ = plainLabel(this);
-    keyboard_->setObjectName("keyboardNote");
-    keyboard_->hide();
-    layout->addWidget(keyboard_);
-    hint_ = plainLabel(this, tr("What you type is not shown. Enter answers, Esc goes back."));
-    layout->addWidget(hint_);
-    message_ = plainLabel(this);
-    message_->setObjectName("pamMessage");
-    layout->addWidget(message_);
+    buildPanel();
 
-    idleTimer_.setSingleShot(true);
-    idleTimer_.setInterval(idleTimeout_);
-    connect(&idleTimer_, &QTimer::timeout, this, [this] { requestClose(Outcome::TimedOut); });
     // Coarse timers may fire a little early; the fail delay is a lower bound, so these are not.
     waitTimer_.setSingleShot(true);
     waitTimer_.setTimerType(Qt::PreciseTimer);
@@ -150,10 +196,6 @@ PasswordPrompt::PasswordPrompt(QWidget* saver, std::string service, std::string 
         finish(Outcome::Refused);
     });
 
-    // A key postpones the idle timeout; it does not start one while the user waits for PAM.
-    connect(field_, &SecretField::activity, this, [this] {
-        if (idleTimer_.isActive()) idleTimer_.start();
-    });
     connect(field_, &SecretField::submitted, this, &PasswordPrompt::submit);
     connect(field_, &SecretField::cancelled, this, [this] { requestClose(Outcome::Cancelled); });
     // No key, and no other widget, takes the typing away from the field while the prompt is up.
@@ -164,12 +206,42 @@ PasswordPrompt::PasswordPrompt(QWidget* saver, std::string service, std::string 
     hide();
 }
 
+// The panel's lines, top to bottom; what a small monitor leaves out is placing's business.
+void PasswordPrompt::buildPanel() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(8);
+    title_ = new QLabel(tr("The screen saver is locked."), this);
+    QFont bold = title_->font();
+    bold.setBold(true);
+    title_->setFont(bold);
+    layout->addWidget(title_);
+    userLine_ = plainLabel(this, tr("User: %1").arg(QString::fromStdString(user_)));
+    layout->addWidget(userLine_);
+    // Until PAM asks its first question, which may come late (a module that waits for a finger,
+    // a slow directory) and need not be the password: the prompt says it waits, and asks nothing
+    // in its own words.
+    question_ = plainLabel(this, tr("Checking…"));
+    question_->setObjectName("pamQuestion");
+    layout->addWidget(question_);
+    field_ = new SecretField(this);
+    layout->addWidget(field_);
+    keyboard_ = plainLabel(this);
+    keyboard_->setObjectName("keyboardNote");
+    keyboard_->hide();
+    layout->addWidget(keyboard_);
+    hint_ = plainLabel(this, tr("What you type is not shown. Enter answers, Esc goes back."));
+    layout->addWidget(hint_);
+    message_ = plainLabel(this);
+    message_->setObjectName("pamMessage");
+    layout->addWidget(message_);
+}
+
 PasswordPrompt::~PasswordPrompt() {
     // The widgets below go before this QObject does, and the focus moves as they go: the keeper
     // must not run on a prompt that is half torn down.
     disconnect(focusKeeper_);
-    if (relay_) relay_->close();
-    if (worker_.joinable()) worker_.join();
+    endConversation();
     wipeAnswers();
 }
 
@@ -284,7 +356,12 @@ void PasswordPrompt::open() {
     raise();
     field_->setFocus(Qt::OtherFocusReason);
     if (!refuseInputUntilAllowed()) startConversation();
-    idleTimer_.start();
+}
+
+void PasswordPrompt::noteSlowCheck() {
+    if (finished_ || !checking_) return;
+    status_ = tr("The check is still running. Esc gives it up.");
+    showMessage();
 }
 
 bool PasswordPrompt::refuseInputUntilAllowed() {
@@ -301,54 +378,57 @@ bool PasswordPrompt::refuseInputUntilAllowed() {
 // words; what is typed before it arrives is kept for it.
 void PasswordPrompt::startConversation() {
     // One transaction a prompt: a refusal closes it.
-    if (relay_) return;
-    relay_ = std::make_unique<auth::ConversationRelay>([this] {
-        QMetaObject::invokeMethod(
-            this, [this] { conversationChanged(); }, Qt::QueuedConnection);
-    });
+    if (check_) return;
+    if (RunningChecks::get().count() >= kMostDroppedChecks) {
+        // Checks given up earlier still hang in PAM: this one waits for one of them to end.
+        status_ = tr("Earlier checks are still running. Please wait.");
+        showMessage();
+        waitTimer_.start(std::chrono::milliseconds(500));
+        return;
+    }
+    check_ = std::make_shared<Check>(this);
     setChecking(true);
-    worker_ = std::thread([this] {
-        auth::PamTransaction transaction(service_, user_, *relay_);
+    RunningChecks::get().started();
+    // Never joined: the prompt learns of the end through the check, and never waits for it.
+    std::thread([check = check_, service = service_, user = user_] {
+        auth::PamTransaction transaction(service, user, check->relay);
         auth::PamResult result = transaction.authenticate();
         // The user proved who they are; an expired password is changed in the same
         // transaction, as a login would, instead of locking them out.
-        if (result.passwordExpired && !relay_->isClosed()) {
-            QMetaObject::invokeMethod(
-                this, [this] { passwordExpired(); }, Qt::QueuedConnection);
+        if (result.passwordExpired && !check->relay.isClosed()) {
+            check->post(&PasswordPrompt::expiredSaid);
             result = transaction.changeExpiredPassword();
         }
-        result_ = std::move(result);
-        QMetaObject::invokeMethod(
-            this, [this] { checkDone(); }, Qt::QueuedConnection);
-    });
+        check->result = std::move(result);
+        check->done = true;
+        check->post(&PasswordPrompt::checkDone);
+        RunningChecks::get().ended();
+    }).detach();
 }
 
 void PasswordPrompt::conversationChanged() {
-    if (finished_ || !relay_) return;
-    const auto messages = relay_->takeMessages();
+    if (finished_ || !check_) return;
+    const auto messages = check_->relay.takeMessages();
     for (const auth::ConversationRelay::Message& said : messages)
         pamMessages_ << fromUtf8(said.text).split('\n');
     // A stack that talks without end costs no more than this.
     if (pamMessages_.size() > kMostKeptLines)
         pamMessages_.erase(pamMessages_.begin(), pamMessages_.end() - kMostKeptLines);
     if (!messages.empty()) showMessage();
-    const auto asking = relay_->question();
+    const auto asking = check_->relay.question();
     if (asking && asked_ != asking->number) showQuestion(*asking);
 }
 
-void PasswordPrompt::passwordExpired() {
+void PasswordPrompt::expiredSaid() {
     if (finished_) return;
     pamMessages_ << tr("Your password has expired and must be changed now.");
     showMessage();
+    emit passwordExpired();
 }
 
 void PasswordPrompt::showQuestion(const auth::ConversationRelay::Question& question) {
     asked_ = question.number;
     setChecking(false);
-    if (closeWanted_) {
-        finish(*closeWanted_);
-        return;
-    }
     const bool visible = question.kind == auth::PamMessageKind::VisiblePrompt;
     question_->setText(fromUtf8(question.text));
     field_->setAccessibleName(question_->text());
@@ -364,7 +444,6 @@ void PasswordPrompt::showQuestion(const auth::ConversationRelay::Question& quest
     }
     status_.clear();
     showMessage();
-    idleTimer_.start();
 }
 
 void PasswordPrompt::submit() {
@@ -376,25 +455,23 @@ void PasswordPrompt::submit() {
         return;
     }
     // PAM is still working: the answer waits for its next question.
-    if (!relay_ || typedAhead_.size() >= kMaxTypedAhead) return;
+    if (!check_ || typedAhead_.size() >= kMaxTypedAhead) return;
     auto kept = std::make_unique<auth::SecretBuffer>();
     const auth::SecretBuffer& typed = field_->secret();
     kept->append(std::string_view(typed.c_str(), typed.size()));
     field_->clear();
     typedAhead_.push_back(std::move(kept));
-    idleTimer_.stop();
     status_ = tr("Checking…");
     showMessage();
 }
 
 void PasswordPrompt::answer(auth::SecretBuffer& typed) {
-    const bool taken = relay_->answer(*asked_, typed);
+    const bool taken = check_->relay.answer(*asked_, typed);
     typed.clear();
     if (!taken) return;
     asked_.reset();
     answeredAny_ = true;
     field_->setEchoing(false);
-    idleTimer_.stop();
     status_ = tr("Checking…");
     showMessage();
     setChecking(true);
@@ -402,23 +479,21 @@ void PasswordPrompt::answer(auth::SecretBuffer& typed) {
 
 void PasswordPrompt::requestClose(Outcome outcome) {
     if (finished_) return;
+    // Left while the refusal is shown: the fail delay is not over, which the outcome says.
     if (refusalTimer_.isActive()) {
-        finish(Outcome::Refused);
+        finish(outcome);
         return;
     }
-    // PAM cannot be interrupted while it works; it is told at its next question, and an answer
-    // it gives first decides.
-    if (checking_) {
-        if (!closeWanted_) closeWanted_ = outcome;
-        return;
-    }
+    // PAM cannot be interrupted while it works, but it need not be waited for: the check is
+    // dropped with its thread, and what it answers later counts for nothing.
     finish(outcome);
 }
 
 void PasswordPrompt::checkDone() {
-    // After the end, finish() has joined the worker and decided.
+    // After the end, finish() has decided and what PAM says no longer counts.
     if (finished_) return;
-    if (worker_.joinable()) worker_.join();
+    if (!check_ || !check_->done) return;
+    result_ = check_->result;
     asked_.reset();
     setChecking(false);
     wipeAnswers();
@@ -426,7 +501,6 @@ void PasswordPrompt::checkDone() {
         finish(Outcome::Accepted);
         return;
     }
-    idleTimer_.stop();
     const std::chrono::milliseconds delay = holdNextTry(result_);
     status_ = QString::fromStdString(result_.statusText);
     showMessage();
@@ -435,13 +509,18 @@ void PasswordPrompt::checkDone() {
 }
 
 void PasswordPrompt::endConversation() {
-    if (relay_) relay_->close();
-    if (worker_.joinable()) worker_.join();
+    const bool wasChecking = checking_;
+    if (check_) {
+        // A thread still inside PAM, maybe for good, ends by itself, holding only the check.
+        check_->relay.close();
+        check_->letGo();
+    }
     asked_.reset();
     setChecking(false);
     // Going back after answering is a try like any other: guessing at the first question and
-    // leaving at the second must not be faster than guessing.
-    if (answeredAny_ && !result_.success && !nextTryHeld_) holdNextTry(result_);
+    // leaving at the second must not be faster than guessing. Left while PAM checked, the try
+    // was counted when the answer went.
+    if (answeredAny_ && !wasChecking && !result_.success && !nextTryHeld_) holdNextTry(result_);
 }
 
 // The one place where a refusal sets when the next try may be checked.
@@ -457,7 +536,6 @@ std::chrono::milliseconds PasswordPrompt::holdNextTry(const auth::PamResult& res
 void PasswordPrompt::finish(Outcome outcome) {
     if (finished_) return;
     finished_ = true;
-    idleTimer_.stop();
     waitTimer_.stop();
     refusalTimer_.stop();
     // A question still waiting is refused: PAM ends its conversation with an error.

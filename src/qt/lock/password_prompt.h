@@ -2,9 +2,12 @@
 // The password prompt shown over the saver on ending: a child panel of the saver window (the keys
 // reach that window from the guard, which holds the keyboard, so a window of its own would get
 // none). Opening it returns at once and its outcome is signalled, so the saver keeps ticking
-// behind it. PAM runs on a worker thread for the same reason, and its whole conversation goes
-// through the panel: each question PAM asks, in PAM's words, answered by what is typed into the
-// one field; each message PAM sends, as plain text.
+// behind it. PAM runs on a thread of its own, which the prompt never waits for: Esc drops a check
+// at once, however long a module hangs, and the thread is left to finish (or not) by itself,
+// with nothing of the prompt's left to touch. The whole conversation goes through the panel:
+// each question PAM asks, in PAM's words, answered by what is typed into the one field; each
+// message PAM sends, as plain text. Until PAM asks, the panel says that it is waiting, never a
+// question of its own. When the prompt closes for idleness is the lock session's rule.
 #include <QFrame>
 #include <QPoint>
 #include <QPointer>
@@ -16,11 +19,11 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "auth/conversation_relay.h"
 #include "auth/pam_client.h"
+#include "saver/lock_session.h"
 #include "saver/monitor_layout.h"
 
 class QLabel;
@@ -35,12 +38,13 @@ class PasswordPrompt final : public QFrame {
   public:
     enum class Outcome { Accepted, Refused, Cancelled, TimedOut };
 
-    static constexpr std::chrono::milliseconds kDefaultIdleTimeout{30000};
     // How long a refusal stays readable before the prompt closes (PAM's delay may be longer).
     static constexpr std::chrono::milliseconds kRefusalShown{1500};
-    // The least time between two tries, whatever delay PAM asks for: guessing stays slow even
-    // with modules that set none.
-    static constexpr std::chrono::milliseconds kLeastRetryDelay{1000};
+    // The least time between two tries, whatever delay PAM asks for: the lock session's rule.
+    static constexpr std::chrono::milliseconds kLeastRetryDelay = LockTiming{}.leastRetryDelay;
+    // PAM threads that may still run after their prompts dropped them; a new conversation waits
+    // while there are more, so that a hung stack cannot pile them up without bound.
+    static constexpr int kMostDroppedChecks = 3;
     // Answers typed (and entered) before PAM has asked for them, kept until it does.
     static constexpr std::size_t kMaxTypedAhead = 4;
     // The panel's width when the monitor has room for it.
@@ -54,8 +58,7 @@ class PasswordPrompt final : public QFrame {
     // PAM's fail delay outlives a prompt: no password is checked before nextTryAllowed, whichever
     // prompt it is typed into, so the moment is kept by the owner of the prompts and shared.
     PasswordPrompt(QWidget* saver, std::string service, std::string user,
-                   std::chrono::steady_clock::time_point& nextTryAllowed,
-                   std::chrono::milliseconds idleTimeout = kDefaultIdleTimeout);
+                   std::chrono::steady_clock::time_point& nextTryAllowed);
     ~PasswordPrompt() override;
 
     // Shows the panel on one monitor of the saver (see place()) and starts PAM's conversation
@@ -86,6 +89,10 @@ class PasswordPrompt final : public QFrame {
     bool isChecking() const { return checking_; }
     // A line shown when the prompt opens, until the first answer.
     void setNotice(const QString& text);
+    // Closes at once, dropping a check that runs (the lock session's idle close, or Esc).
+    void requestClose(Outcome outcome);
+    // Says that the check is still running and that Esc gives it up.
+    void noteSlowCheck();
 
   signals:
     void closed(Outcome outcome);
@@ -95,23 +102,26 @@ class PasswordPrompt final : public QFrame {
     void refused(std::chrono::milliseconds delay);
     // PAM asked `question`; what is typed for it is shown or not.
     void questionAsked(const QString& question, bool answerShown);
+    // The account stage said the password has expired; the conversation goes on to change it.
+    void passwordExpired();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void buildPanel();
     void startConversation();
+    struct Check;
     // Something new from PAM's thread: a question or messages.
     void conversationChanged();
-    void passwordExpired();
+    void expiredSaid();
     void showQuestion(const auth::ConversationRelay::Question& question);
     void answer(auth::SecretBuffer& typed);
     void submit();
-    // Esc or the idle timeout: at once while the user has the turn, else when PAM gives it back.
-    void requestClose(Outcome outcome);
     void checkDone();
-    // Ends the worker (failing a conversation still waiting for the user); a try in which the
-    // user had answered and that was not accepted counts as refused.
+    // Fails a conversation still waiting for the user and lets its thread go; a try left at a
+    // question after an answer counts as refused (one left while PAM checks was counted by the
+    // lock session when the answer went).
     void endConversation();
     std::chrono::milliseconds holdNextTry(const auth::PamResult& result);
     void finish(Outcome outcome);
@@ -130,7 +140,6 @@ class PasswordPrompt final : public QFrame {
     std::string service_;
     std::string user_;
     std::chrono::steady_clock::time_point& nextTryAllowed_;
-    std::chrono::milliseconds idleTimeout_;
     QLabel* title_ = nullptr;
     QLabel* userLine_ = nullptr;
     QLabel* question_ = nullptr;
@@ -145,7 +154,6 @@ class PasswordPrompt final : public QFrame {
     std::optional<QPoint> pointer_;
     // How the try stands, in the prompt's own words (checking, refused, wait).
     QString status_;
-    QTimer idleTimer_;
     QTimer waitTimer_;
     QTimer refusalTimer_;
     QMetaObject::Connection focusKeeper_;
@@ -154,12 +162,11 @@ class PasswordPrompt final : public QFrame {
     // The user has answered a question of this try: ending it unaccepted counts as a refusal.
     bool answeredAny_ = false;
     bool nextTryHeld_ = false;
-    std::optional<Outcome> closeWanted_;
     std::optional<std::uint64_t> asked_;
     std::deque<std::unique_ptr<auth::SecretBuffer>> typedAhead_;
-    std::unique_ptr<auth::ConversationRelay> relay_;
-    // Written by the worker, read on the UI thread only after join().
-    std::thread worker_;
+    // Shared with PAM's thread, which may outlive the prompt.
+    std::shared_ptr<Check> check_;
+    // The result, taken from the check once its thread is done.
     auth::PamResult result_;
 };
 

@@ -23,7 +23,6 @@ class SecretField final : public QWidget {
     bool isAcceptingInput() const { return accepting_; }
     // On: what is typed from now on is drawn (PAM asked for a visible answer). Off: nothing is.
     void setEchoing(bool echoing);
-    bool isEchoing() const { return echoing_; }
     // The part of the answer that is drawn (empty unless echoing).
     QString shownText() const;
 

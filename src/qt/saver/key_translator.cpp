@@ -10,8 +10,9 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <QChar>
-#include <cstdlib>
 #include <cstring>
+
+#include "x11/xcb_reply.h"
 
 namespace vorel::qt {
 
@@ -82,13 +83,12 @@ struct KeyTranslator::State {
     }
     void readServerState() {
         if (!connection || device < 0) return;
-        xcb_xkb_get_state_reply_t* reply = xcb_xkb_get_state_reply(
+        const x11::Reply<xcb_xkb_get_state_reply_t> reply(xcb_xkb_get_state_reply(
             connection, xcb_xkb_get_state(connection, static_cast<xcb_xkb_device_spec_t>(device)),
-            nullptr);
+            nullptr));
         if (!reply) return;
         lockedMods = reply->lockedMods;
         group = reply->group;
-        std::free(reply);
     }
     void useComposeTable(xkb_compose_table* table) {
         composeTable = table;

@@ -3,18 +3,18 @@
 #include <xcb/randr.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "x11/screen_areas.h"
+#include "x11/xcb_reply.h"
 
 namespace vorel::qt {
 
 MonitorWatch::MonitorWatch(xcb_connection_t* c, xcb_window_t window, double ratio,
                            std::function<void(std::vector<Monitor>)> changed)
     : c_(c), ratio_(ratio > 0 ? ratio : 1.0), changed_(std::move(changed)) {
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+    const x11::Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
     if (tree) root_ = tree->root;
-    std::free(tree);
     onlyScreen_ = xcb_setup_roots_length(xcb_get_setup(c)) == 1;
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
     if (root_ && randr && randr->present) {

@@ -8,7 +8,6 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -27,6 +26,7 @@
 #include "qt/saver/monitor_watch.h"
 #include "qt/saver/screen_pane.h"
 #include "x11/shm_surface.h"
+#include "x11/xcb_reply.h"
 
 namespace vorel::qt {
 
@@ -37,6 +37,7 @@ using contract::kInputFd;
 using contract::kPhotographFd;
 using contract::kReportFd;
 using contract::Message;
+using vorel::PromptClose;
 
 // The X server's input never reaches this process's widgets: the guard holds the grabs, so
 // whatever arrives here was sent by some client with XSendEvent, or is a crossing or focus
@@ -45,12 +46,9 @@ class RefuseXInput final : public QAbstractNativeEventFilter {
   public:
     RefuseXInput(xcb_connection_t* c, KeyTranslator& keys) : keys_(keys) {
         constexpr std::string_view name = "XInputExtension";
-        xcb_query_extension_reply_t* reply =
-            xcb_query_extension_reply(c, xcb_query_extension(c, name.size(), name.data()), nullptr);
-        if (reply) {
-            if (reply->present) xinputOpcode_ = reply->major_opcode;
-            std::free(reply);
-        }
+        const x11::Reply<xcb_query_extension_reply_t> reply(xcb_query_extension_reply(
+            c, xcb_query_extension(c, name.size(), name.data()), nullptr));
+        if (reply && reply->present) xinputOpcode_ = reply->major_opcode;
     }
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
@@ -91,6 +89,52 @@ void report(const Message& message) {
     }
 }
 
+void report(Message::Kind kind) { report(Message{kind}); }
+
+// The numbers of the "closed" message, in the lock session's order.
+int closedHow(PasswordPrompt::Outcome outcome) {
+    switch (outcome) {
+        case PasswordPrompt::Outcome::Cancelled:
+            return static_cast<int>(PromptClose::Cancelled);
+        case PasswordPrompt::Outcome::TimedOut:
+            return static_cast<int>(PromptClose::TimedOut);
+        case PasswordPrompt::Outcome::Refused:
+            return static_cast<int>(PromptClose::Refused);
+        case PasswordPrompt::Outcome::Accepted:
+            return static_cast<int>(PromptClose::Accepted);
+    }
+    return static_cast<int>(PromptClose::Cancelled);
+}
+
+// Everything the prompt and PAM do goes to the guard, whose lock session decides what follows.
+void reportLock(PamPasswordLock& lock, KeyTranslator& keys) {
+    QObject::connect(&lock, &PamPasswordLock::promptChanged, qApp, [&keys](bool open) {
+        // A dead key pressed before a prompt closed (Esc, the idle close) must not change the
+        // first letter typed into the next one.
+        keys.resetCompose();
+        if (open) report(Message::Kind::Opened);
+    });
+    QObject::connect(&lock, &PamPasswordLock::promptClosed, qApp,
+                     [](PasswordPrompt::Outcome outcome) {
+                         if (outcome == PasswordPrompt::Outcome::Accepted)
+                             report(Message::Kind::Accepted);
+                         Message closed{Message::Kind::Closed};
+                         closed.detail = closedHow(outcome);
+                         report(closed);
+                     });
+    QObject::connect(&lock, &PamPasswordLock::checkingChanged, qApp, [](bool checking) {
+        if (checking) report(Message::Kind::Checking);
+    });
+    QObject::connect(&lock, &PamPasswordLock::asking, qApp, [] { report(Message::Kind::Asking); });
+    QObject::connect(&lock, &PamPasswordLock::passwordExpired, qApp,
+                     [] { report(Message::Kind::Expired); });
+    QObject::connect(&lock, &PamPasswordLock::refused, qApp, [](std::chrono::milliseconds delay) {
+        Message refused{Message::Kind::Refused};
+        refused.milliseconds = delay.count();
+        report(refused);
+    });
+}
+
 // The photograph the guard took, read once from its shared memory straight into the work image,
 // a band of rows at a time: mapping it whole would hold a second full-size copy while loading.
 bool receivePhotograph(const contract::Launch& launch, QImage& into) {
@@ -118,11 +162,9 @@ bool receivePhotograph(const contract::Launch& launch, QImage& into) {
 }
 
 std::uint8_t depthOf(xcb_connection_t* c, xcb_window_t window) {
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-    const std::uint8_t depth = geometry ? geometry->depth : 0;
-    std::free(geometry);
-    return depth;
+    const x11::Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    return geometry ? geometry->depth : 0;
 }
 
 }  // namespace
@@ -133,6 +175,120 @@ void keepGuardDescriptorsFromPrograms() {
         if (flags >= 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
     }
 }
+
+namespace {
+
+// Where the picture goes: the work image in memory the X server reads, shown through a pane of
+// its own over the window, unless the pane sits on a visual the memory does not match (then Qt
+// paints, as without shared memory).
+class PicturePane final {
+  public:
+    PicturePane(xcb_connection_t* connection, x11::ShmSurface& shared, frmScreen& screen) {
+        if (!shared.pixels() ||
+            screen.workImage().constBits() != reinterpret_cast<const uchar*>(shared.pixels()))
+            return;
+        auto draw = [&shared, this](const std::vector<Rect>& changed) {
+            if (window_) shared.present(window_, depth_, changed);
+        };
+        pane_ = std::make_unique<ScreenPane>(screen, screen.workImage().devicePixelRatio(), draw);
+        const auto window = static_cast<xcb_window_t>(pane_->winId());
+        depth_ = depthOf(connection, window);
+        if (depth_ != 24 && depth_ != 32) {
+            pane_.reset();
+            return;
+        }
+        // Set once the pane's window is known to match the memory; until then it draws nothing.
+        window_ = window;
+        screen.setPane(pane_.get());
+        screen.setPresenter([draw](const std::vector<Rect>& changed) {
+            draw(changed);
+            return true;
+        });
+        pane_->update();
+    }
+
+  private:
+    std::unique_ptr<ScreenPane> pane_;
+    xcb_window_t window_ = 0;
+    std::uint8_t depth_ = 0;
+};
+
+// The guard's messages: keys for the open prompt, the lock session's word on the prompt, pings.
+class GuardMessages final {
+  public:
+    GuardMessages(frmScreen& screen, PamPasswordLock& lock, KeyTranslator& keys)
+        : screen_(screen), lock_(lock), keys_(keys) {
+        QObject::connect(&notifier_, &QSocketNotifier::activated, qApp, [this] { read(); });
+    }
+
+  private:
+    void read() {
+        char buffer[1024];
+        const ssize_t n = ::read(kInputFd, buffer, sizeof buffer);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) _exit(0);  // the guard is gone
+        if (n < 0) return;
+        reader_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+        std::memset(buffer, 0, sizeof buffer);
+        while (auto line = reader_.next()) {
+            if (const auto message = contract::decode(*line)) handle(*message);
+        }
+    }
+    void handle(const Message& message) {
+        switch (message.kind) {
+            case Message::Kind::Key:
+                return key(message);
+            case Message::Kind::Open:
+                if (message.detail == 1)
+                    lock_.setNotice(
+                        QObject::tr("The last password check was interrupted. Please try again."));
+                return lock_.openPrompt(std::chrono::milliseconds(message.milliseconds));
+            case Message::Kind::Close:
+                return lock_.closePrompt();
+            case Message::Kind::Slow:
+                return lock_.noteSlowCheck();
+            case Message::Kind::Ping: {
+                Message pong{Message::Kind::Pong};
+                pong.sequence = message.sequence;
+                return report(pong);
+            }
+            default:
+                return;
+        }
+    }
+    // Keys mean something only to an open prompt: whether one opens is the guard's to say.
+    void key(const Message& message) {
+        if (!lock_.isPromptOpen()) return;
+        const TranslatedKey key = keys_.translate(message.keycode, message.keyState);
+        QKeyEvent event(QEvent::KeyPress, key.key, key.modifiers, key.text);
+        QWidget* target = screen_.focusWidget();
+        if (!target || !target->isVisible()) target = &screen_;
+        QApplication::sendEvent(target, &event);
+    }
+
+    frmScreen& screen_;
+    PamPasswordLock& lock_;
+    KeyTranslator& keys_;
+    contract::LineReader reader_;
+    QSocketNotifier notifier_{kInputFd, QSocketNotifier::Read};
+};
+
+// The aging picture, drawn inside the guard's cover window, never as a window of its own.
+bool showInCover(frmScreen& screen, std::uint32_t coverWindow) {
+    screen.setAttribute(Qt::WA_NativeWindow);
+    screen.winId();
+    QWindow* cover = QWindow::fromWinId(coverWindow);
+    if (!cover || !screen.windowHandle()) return false;
+    screen.windowHandle()->setParent(cover);
+    screen.move(0, 0);
+    screen.show();
+    // The keyboard belongs to the guard, so the X server never gives this window the focus;
+    // active in Qt's eyes, it shows the prompt's caret where typing goes.
+    QApplication::setActiveWindow(&screen);
+    screen.setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+}  // namespace
 
 int runPictureProcess(const contract::Launch& launch, const Settings& settings) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -163,27 +319,7 @@ int runPictureProcess(const contract::Launch& launch, const Settings& settings) 
         picture.setDevicePixelRatio(screen->devicePixelRatio());
 
     PamPasswordLock lock(launch.protectedRun);
-    // A restart does not shorten PAM's fail delay: the guard keeps it and says what is left.
-    if (launch.nextTryIn.count() > 0)
-        lock.setNextTryAllowed(std::chrono::steady_clock::now() + launch.nextTryIn);
-    if (launch.checkAbandoned)
-        lock.setNotice(QObject::tr(
-            "The last password check took too long and was given up. Please try again."));
-    // The guard keeps the run alive while a prompt is up or a check runs, and knows to bring the
-    // prompt back if this process is lost.
-    QObject::connect(&lock, &PamPasswordLock::promptChanged, qApp, [&keys](bool open) {
-        // A dead key pressed before a prompt closed (Esc, the idle timeout) must not change the
-        // first letter typed into the next one.
-        keys.resetCompose();
-        report({Message::Kind::Prompt, open ? 1 : 0, 0});
-    });
-    QObject::connect(&lock, &PamPasswordLock::checkingChanged, qApp, [](bool checking) {
-        report({Message::Kind::Checking, checking ? 1 : 0, 0});
-    });
-    QObject::connect(&lock, &PamPasswordLock::refused, qApp, [](std::chrono::milliseconds delay) {
-        report({Message::Kind::Refused, delay.count(), 0});
-    });
-
+    reportLock(lock, keys);
     SystemClock clock;
     ClockSeededRandom random(clock);
     frmScreen screen(std::move(picture), settings, lock, random);
@@ -194,107 +330,13 @@ int runPictureProcess(const contract::Launch& launch, const Settings& settings) 
     MonitorWatch monitors(connection, launch.window, screen.workImage().devicePixelRatio(),
                           [&lock](std::vector<Monitor> now) { lock.setMonitors(std::move(now)); });
     qApp->installNativeEventFilter(&monitors);
-    // Drawn inside the guard's cover window, never as a window of its own.
-    screen.setAttribute(Qt::WA_NativeWindow);
-    screen.winId();
-    QWindow* cover = QWindow::fromWinId(launch.window);
-    if (!cover || !screen.windowHandle()) {
+    if (!showInCover(screen, launch.window)) {
         complain("cannot draw into the guard's window");
         return 1;
     }
-    screen.windowHandle()->setParent(cover);
-    screen.move(0, 0);
-    screen.show();
-    // The keyboard belongs to the guard, so the X server never gives this window the focus;
-    // active in Qt's eyes, it shows the prompt's caret where typing goes.
-    QApplication::setActiveWindow(&screen);
-    screen.setFocus(Qt::OtherFocusReason);
-    // Ticks go to the server straight from the shared work image, through a pane of its own over
-    // the window, unless the pane sits on a visual the memory does not match (then Qt paints, as
-    // without shared memory).
-    std::unique_ptr<ScreenPane> pane;
-    // Set once the pane's window is known to match the memory; until then it draws nothing.
-    xcb_window_t paneWindow = 0;
-    std::uint8_t depth = 0;
-    auto draw = [&shared, &paneWindow, &depth](const std::vector<Rect>& changed) {
-        if (paneWindow) shared.present(paneWindow, depth, changed);
-    };
-    if (shared.pixels() &&
-        screen.workImage().constBits() == reinterpret_cast<const uchar*>(shared.pixels())) {
-        pane = std::make_unique<ScreenPane>(screen, screen.workImage().devicePixelRatio(), draw);
-        const auto window = static_cast<xcb_window_t>(pane->winId());
-        depth = depthOf(connection, window);
-        if (depth == 24 || depth == 32) {
-            paneWindow = window;
-            screen.setPane(pane.get());
-            screen.setPresenter([draw](const std::vector<Rect>& changed) {
-                draw(changed);
-                return true;
-            });
-            pane->update();
-        } else {
-            pane.reset();
-        }
-    }
-    QObject::connect(&screen, &frmScreen::finished, qApp, [] {
-        report({Message::Kind::End, 0, 0});
-        // The guard tears the screen down now; nothing here needs freeing first.
-        _exit(0);
-    });
-
-    auto deliver = [&screen](QEvent* event) {
-        QWidget* target = screen.focusWidget();
-        if (!target || !target->isVisible()) target = &screen;
-        QApplication::sendEvent(target, event);
-    };
-
-    contract::LineReader reader;
-    QSocketNotifier input(kInputFd, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, qApp, [&] {
-        char buffer[1024];
-        const ssize_t n = read(kInputFd, buffer, sizeof buffer);
-        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) _exit(0);  // the guard is gone
-        if (n < 0) return;
-        reader.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
-        std::memset(buffer, 0, sizeof buffer);
-        while (auto line = reader.next()) {
-            const auto message = contract::decode(*line);
-            if (!message) continue;
-            switch (message->kind) {
-                case Message::Kind::Key: {
-                    const TranslatedKey key =
-                        keys.translate(static_cast<std::uint32_t>(message->a),
-                                       static_cast<std::uint32_t>(message->b));
-                    QKeyEvent event(QEvent::KeyPress, key.key, key.modifiers, key.text);
-                    deliver(&event);
-                    break;
-                }
-                case Message::Kind::Move: {
-                    const QPointF at(static_cast<double>(message->a),
-                                     static_cast<double>(message->b));
-                    const QPointF local = at / screen.devicePixelRatioF();
-                    QMouseEvent event(QEvent::MouseMove, local, local, Qt::NoButton, Qt::NoButton,
-                                      Qt::NoModifier);
-                    QApplication::sendEvent(&screen, &event);
-                    break;
-                }
-                case Message::Kind::Ping:
-                    report({Message::Kind::Pong, message->a, 0});
-                    break;
-                default:
-                    break;
-            }
-        }
-    });
-
-    QTimer::singleShot(0, qApp, [&] {
-        report({Message::Kind::Ready, 0, 0});
-        // The prompt that was up when the process before this one was lost comes back.
-        if (launch.openPrompt && launch.protectedRun) {
-            QKeyEvent event(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
-            QApplication::sendEvent(&screen, &event);
-        }
-    });
+    PicturePane pane(connection, shared, screen);
+    GuardMessages messages(screen, lock, keys);
+    QTimer::singleShot(0, qApp, [] { report(Message::Kind::Ready); });
     return QApplication::exec();
 }
 

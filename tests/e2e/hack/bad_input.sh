@@ -24,7 +24,9 @@ cases=(
     "2|-window-id '0x' is not a window id|-|-window-id 0x"
     "2|-window-id '12abc' is not a window id|-|-window-id 12abc"
     "2|-window-id '0x40000000' is not a window id|-|-window-id 0x40000000"
-    "2|-window-id and -root name two different windows|-|-root -window-id 0x200001"
+    # Beside -root the window named wins, as in the framework's preview: that window is sought.
+    "1|there is no window 0x1fffff2|-|-root -window-id 0x1fffff2"
+    "1|there is no window 0x1fffff3|-|--window-id 0x1fffff3 --root -verbose"
     "2|XSCREENSAVER_WINDOW 'junk' is not a window id|XSCREENSAVER_WINDOW=junk|-root"
     "1|there is no window 0x1fffff0|-|-window-id 0x1fffff0"
     "1|there is no window 0x1fffff1|XSCREENSAVER_WINDOW=33554417|"

@@ -3,11 +3,17 @@
 #
 #   hack_as_user COMMAND...        runs COMMAND as the user XScreenSaver runs as: as root (as in
 #                                  CI) that is "nobody", since XScreenSaver launches no display
-#                                  program for root; else the caller
+#                                  program for root; else the caller ("${HACK_AS_USER[@]}" before
+#                                  a command does the same without a shell function between)
 #   hack_framework_start ARGS...   XScreenSaver on the display, with a settings file in a private
 #                                  HOME whose only display program is ours with ARGS; its output
 #                                  (ours included) in $WORK/xscreensaver.err. The program's line
-#                                  starts with $HACK_LINE (default: "$HACK -root -verbose")
+#                                  starts with $HACK_LINE (default: "$HACK -root -verbose");
+#                                  $HACK_PREFS (lines) goes into the settings file beside the
+#                                  others, after them, so a setting there wins;
+#                                  $HACK_OTHER_PROGRAMS (lines of the list, each but the last
+#                                  ending in "\n\") follows ours in the programs list
+#   hack_zombies                   the zombies among the children of the framework's processes
 #   hack_command ARG...            xscreensaver-command for that XScreenSaver
 #   hack_leftovers                 the processes (pid and command) still running with the
 #                                  framework's private HOME: the framework and all it started
@@ -37,11 +43,14 @@ ln -s "$VOREL_HACK" "$HACK"
 
 if [ "$(id -u)" -eq 0 ]; then
     HACK_USER=nobody
-    hack_as_user() { setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"; }
+    HACK_AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
 else
     HACK_USER=$(id -un)
-    hack_as_user() { "$@"; }
+    HACK_AS_USER=()
 fi
+# "${HACK_AS_USER[@]}" COMMAND... in front of a command run in the background keeps the
+# background process the command itself (signals reach it, its status is its own).
+hack_as_user() { "${HACK_AS_USER[@]}" "$@"; }
 hack_as_user test -x "$HACK" || {
     echo "SKIP: $HACK_USER cannot run $VOREL_HACK (a folder on its path is closed to it)"
     exit 77
@@ -74,8 +83,10 @@ lock: False
 fade: False
 unfade: False
 splash: False
-grabDesktopImages: True
-programs: "Vorel Screensaver" ${HACK_LINE:-$HACK -root -verbose} $* \\n
+grabDesktopImages: ${HACK_GRAB_DESKTOP:-True}
+${HACK_PREFS:-}
+programs: "Vorel Screensaver" ${HACK_LINE:-$HACK -root -verbose} $* \\n${HACK_OTHER_PROGRAMS:+\\
+$HACK_OTHER_PROGRAMS}
 SETTINGS
     chown "$HACK_USER" "$HOME/.xscreensaver" 2>/dev/null || true
 }
@@ -90,6 +101,17 @@ hack_leftovers() {
         # A process may end while it is looked at.
         grep -qxF "HOME=$HOME" < <({ tr '\0' '\n' <"$proc/environ"; } 2>/dev/null) || continue
         echo "${proc#/proc/} $({ tr '\0' ' ' <"$proc/cmdline"; } 2>/dev/null)"
+    done
+}
+
+hack_zombies() {
+    local parents proc stat
+    parents=" $(hack_leftovers | cut -d' ' -f1 | tr '\n' ' ') "
+    for proc in /proc/[0-9]*; do
+        stat=$({ cat "$proc/stat"; } 2>/dev/null) || continue
+        # The name may hold blanks: the fields after its closing parenthesis are state and parent.
+        set -- ${stat##*) }
+        [ "$1" = Z ] && [[ $parents == *" $2 "* ]] && echo "${proc#/proc/} ${stat%%) *})"
     done
 }
 

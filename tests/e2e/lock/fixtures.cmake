@@ -29,7 +29,8 @@ set(VOREL_TEST_OTP 246810)
 set(VOREL_TEST_INFO "Your password expires in 3 days.|<b>Not bold</b> & not a link.|Third line.|Fourth line.")
 foreach(service vorel-screensaver other vorel-delay-test vorel-chatty-test vorel-account-test
         vorel-otp-test vorel-typeahead-test vorel-info-test vorel-expired-test
-        vorel-authexpired-test vorel-talkative-test)
+        vorel-authexpired-test vorel-talkative-test vorel-slow-check-test
+        vorel-slow-question-test)
   configure_file(${VOREL_LOCK_FIXTURE_SOURCE}/pam/${service}.in
                  ${VOREL_LOCK_FIXTURES}/pam/${service} @ONLY)
 endforeach()

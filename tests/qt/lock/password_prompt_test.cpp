@@ -199,24 +199,73 @@ TEST_F(PasswordPromptTest, EscapeCancelsWithoutAsking) {
     EXPECT_EQ(saver.keys, 0);
 }
 
-TEST_F(PasswordPromptTest, ClosesAfterTheIdleTimeoutAndEachKeyPostponesIt) {
-    PasswordPrompt prompt(&saver, auth::kPamService, kTester, nextTry, 300ms);
-    bool openWhileTyping = false;
-    QElapsedTimer clock;
-    clock.start();
+// A check that hangs in PAM (the fixture's module pauses 20 s after the password) is dropped at
+// once by Esc, and by the lock session's close: the drawing thread never waits for PAM, and the
+// dropped thread reaches nothing of the prompt when it returns.
+class HangingCheckTest : public PasswordPromptTest {
+  protected:
+    // Opens a prompt on the hanging service, answers, and lets `drop` end it while PAM sleeps.
+    void dropWhileHanging(Outcome expected, std::function<void(PasswordPrompt&)> drop) {
+        PasswordDatabase slowDb(std::string(kTester) + ":" + kRightPassword +
+                                ":vorel-slow-check-test\n");
+        auto prompt =
+            std::make_unique<PasswordPrompt>(&saver, "vorel-slow-check-test", kTester, nextTry);
+        bool hung = false;
+        bool saidStillRunning = false;
+        QElapsedTimer droppedIn;
+        const int ticksBefore = saver.ticks;
+        const Outcome outcome = run(*prompt, [&](PasswordPrompt& p) {
+            EXPECT_TRUE(QTest::qWaitFor([&p] { return p.isAsking(); }, 5000));
+            type(p, kRightPassword);
+            // Working on the answer (the module sleeps), and still after a while.
+            QTest::qWait(500);
+            hung = p.isChecking() && !p.isAsking();
+            p.noteSlowCheck();
+            saidStillRunning = p.message().contains("still running");
+            droppedIn.start();
+            drop(p);
+        });
+        EXPECT_LT(droppedIn.elapsed(), 1000) << "the prompt waited for PAM";
+        EXPECT_EQ(outcome, expected);
+        EXPECT_TRUE(hung) << "the check did not hang as the fixture should";
+        EXPECT_TRUE(saidStillRunning);
+        EXPECT_FALSE(prompt->isChecking());
+        EXPECT_GT(saver.ticks, ticksBefore + 3) << "the picture stopped";
+        // Deleting the prompt while its thread still sleeps in PAM must not wait either.
+        QElapsedTimer deleting;
+        deleting.start();
+        prompt.reset();
+        EXPECT_LT(deleting.elapsed(), 1000);
+    }
+};
+
+// A check that hangs in PAM (the fixture's module sleeps 20 s after the password) is dropped at
+// once by Esc, and by the lock session's close: the drawing thread never waits for PAM, and the
+// dropped thread reaches nothing of the prompt when it returns.
+TEST_F(HangingCheckTest, EscDropsItAtOnce) {
+    dropWhileHanging(Outcome::Cancelled,
+                     [](PasswordPrompt& p) { QTest::keyClick(p.field(), Qt::Key_Escape); });
+}
+
+TEST_F(HangingCheckTest, TheSessionsCloseDropsItAtOnce) {
+    dropWhileHanging(Outcome::TimedOut,
+                     [](PasswordPrompt& p) { p.requestClose(Outcome::TimedOut); });
+}
+
+// Until PAM asks, the prompt asks nothing in its own words: it says it is checking.
+TEST_F(PasswordPromptTest, SaysItIsCheckingUntilPamAsks) {
+    PasswordPrompt prompt(&saver, "vorel-slow-question-test", kTester, nextTry);
+    QString before;
+    QString after;
     const Outcome outcome = run(prompt, [&](PasswordPrompt& p) {
-        QPointer<PasswordPrompt> alive(&p);
-        for (int i = 0; i < 6; ++i) {
-            QTest::qWait(100);
-            if (!alive) return;
-            QTest::keyClick(p.field(), Qt::Key_A);
-        }
-        openWhileTyping = alive && p.isVisible();
+        before = p.question();
+        EXPECT_TRUE(QTest::qWaitFor([&p] { return p.isAsking(); }, 10000));
+        after = p.question();
+        QTest::keyClick(p.field(), Qt::Key_Escape);
     });
-    EXPECT_EQ(outcome, Outcome::TimedOut);
-    EXPECT_TRUE(openWhileTyping) << "600 ms of typing must keep a 300 ms idle timeout away";
-    EXPECT_GE(clock.elapsed(), 600);
-    EXPECT_TRUE(prompt.field()->secret().empty());
+    EXPECT_EQ(outcome, Outcome::Cancelled);
+    EXPECT_EQ(before, QStringLiteral("Checking…"));
+    EXPECT_EQ(after, QStringLiteral("Password: ")) << "PAM's own question, in its words";
 }
 
 // The whole PAM conversation through the prompt, with the fixture module's services.
@@ -332,7 +381,7 @@ TEST_F(PromptConversationTest, AWrongAnswerToEitherQuestionIsRefusedWithTheFailD
 
 // Going back at the second question fails PAM's conversation and ends the try; as the password
 // was answered, it counts as a try, so the next one waits.
-TEST_F(PromptConversationTest, EscapeOrTheIdleTimeoutAtTheSecondQuestionEndTheTryAndHoldTheNext) {
+TEST_F(PromptConversationTest, EscapeOrTheIdleCloseAtTheSecondQuestionEndTheTryAndHoldTheNext) {
     struct Case {
         const char* what;
         bool pressEscape;
@@ -340,13 +389,13 @@ TEST_F(PromptConversationTest, EscapeOrTheIdleTimeoutAtTheSecondQuestionEndTheTr
     };
     const Case cases[] = {
         {"Esc", true, Outcome::Cancelled},
-        {"idle timeout", false, Outcome::TimedOut},
+        {"the session's close for idleness", false, Outcome::TimedOut},
     };
     for (const Case& c : cases) {
         const auto db = passwordFor("vorel-otp-test");
         nextTry = {};
         refusals.clear();
-        PasswordPrompt prompt(&saver, "vorel-otp-test", kTester, nextTry, 400ms);
+        PasswordPrompt prompt(&saver, "vorel-otp-test", kTester, nextTry);
         recordRefusals(prompt);
         bool codeAsked = false;
         const Outcome outcome = run(prompt, [&](PasswordPrompt& p) {
@@ -355,7 +404,10 @@ TEST_F(PromptConversationTest, EscapeOrTheIdleTimeoutAtTheSecondQuestionEndTheTr
             type(p, kRightPassword);
             codeAsked = waitForQuestion(p, "One-time code: ");
             QTest::keyClicks(p.field(), "1357");
-            if (c.pressEscape) QTest::keyClick(p.field(), Qt::Key_Escape);
+            if (c.pressEscape)
+                QTest::keyClick(p.field(), Qt::Key_Escape);
+            else
+                p.requestClose(Outcome::TimedOut);
         });
         const auto ended = std::chrono::steady_clock::now();
         EXPECT_EQ(outcome, c.outcome) << c.what;
@@ -642,10 +694,6 @@ TEST_F(PromptConversationTest, NoKeyMovesTheFocusOutOfTheField) {
         EXPECT_EQ(lost, std::vector<std::string>{}) << c.what;
         EXPECT_EQ(saver.keys, 0) << c.what;
     }
-}
-
-TEST(PasswordPromptDefaults, WaitsThirtySecondsForAKey) {
-    EXPECT_EQ(PasswordPrompt::kDefaultIdleTimeout, std::chrono::seconds(30));
 }
 
 TEST(PamPasswordLock, ChecksTheUserWhoRunsTheProgramAndAsksOnlyOnceAtATime) {
