@@ -1,8 +1,6 @@
 // The three entry points of password protection, as the rest of the program calls them.
 #include "qt/lock/lock.h"
 
-#include <QEvent>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
@@ -14,18 +12,6 @@
 #include "qt/lock/x11_transient.h"
 
 namespace vorel::qt {
-
-void PamPasswordLock::setSaverWindow(QWidget* saver) {
-    if (saver_) saver_->removeEventFilter(this);
-    saver_ = saver;
-    if (saver_) saver_->installEventFilter(this);
-}
-
-bool PamPasswordLock::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == saver_ && event->type() == QEvent::MouseMove)
-        pointer_ = static_cast<QMouseEvent*>(event)->position().toPoint();
-    return QObject::eventFilter(watched, event);
-}
 
 void PamPasswordLock::setMonitors(std::vector<Monitor> monitors) {
     monitors_ = std::move(monitors);

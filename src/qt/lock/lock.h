@@ -25,9 +25,11 @@ class PamPasswordLock final : public QObject, public PasswordLock {
   public:
     explicit PamPasswordLock(bool protectedRun) : protected_(protectedRun) {}
 
-    // The window the prompt opens over; without one, no password is accepted. Its mouse moves
-    // say where the pointer is, and so on which monitor the prompt opens.
-    void setSaverWindow(QWidget* saver);
+    // The window the prompt opens over; without one, no password is accepted.
+    void setSaverWindow(QWidget* saver) { saver_ = saver; }
+    // Where the pointer is, in the saver window's coordinates (none: not known): the next prompt
+    // opens on its monitor.
+    void setPointer(std::optional<QPoint> at) { pointer_ = at; }
     // The monitors in the saver window's coordinates, for this prompt and the next.
     void setMonitors(std::vector<Monitor> monitors);
     // Caps Lock and the layout in force (empty with one layout), for this prompt and the next.
@@ -60,9 +62,6 @@ class PamPasswordLock final : public QObject, public PasswordLock {
     void refused(std::chrono::milliseconds delay);
     // The password has expired; the prompt goes on to change it.
     void passwordExpired();
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     const bool protected_;

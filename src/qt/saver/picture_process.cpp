@@ -14,9 +14,12 @@
 #include <QWindow>
 #include <cerrno>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "engine/randomness.h"
@@ -167,6 +170,16 @@ std::uint8_t depthOf(xcb_connection_t* c, xcb_window_t window) {
     return geometry ? geometry->depth : 0;
 }
 
+// Where the pointer is over `window`, in logical pixels. The X server says so whoever holds the
+// pointer; its moves never reach this process (the guard holds them and tells the lock session).
+std::optional<QPoint> pointerOver(xcb_connection_t* c, xcb_window_t window, double ratio) {
+    const x11::Reply<xcb_query_pointer_reply_t> pointer(
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, window), nullptr));
+    if (!pointer || !pointer->same_screen || ratio <= 0) return std::nullopt;
+    return QPoint(static_cast<int>(std::floor(pointer->win_x / ratio)),
+                  static_cast<int>(std::floor(pointer->win_y / ratio)));
+}
+
 }  // namespace
 
 void keepGuardDescriptorsFromPrograms() {
@@ -216,8 +229,10 @@ class PicturePane final {
 // The guard's messages: keys for the open prompt, the lock session's word on the prompt, pings.
 class GuardMessages final {
   public:
-    GuardMessages(frmScreen& screen, PamPasswordLock& lock, KeyTranslator& keys)
-        : screen_(screen), lock_(lock), keys_(keys) {
+    // `pointer` says where the pointer is when a prompt opens.
+    GuardMessages(frmScreen& screen, PamPasswordLock& lock, KeyTranslator& keys,
+                  std::function<std::optional<QPoint>()> pointer)
+        : screen_(screen), lock_(lock), keys_(keys), pointer_(std::move(pointer)) {
         QObject::connect(&notifier_, &QSocketNotifier::activated, qApp, [this] { read(); });
     }
 
@@ -241,6 +256,7 @@ class GuardMessages final {
                 if (message.detail == 1)
                     lock_.setNotice(
                         QObject::tr("The last password check was interrupted. Please try again."));
+                lock_.setPointer(pointer_());
                 return lock_.openPrompt(std::chrono::milliseconds(message.milliseconds));
             case Message::Kind::Close:
                 return lock_.closePrompt();
@@ -268,6 +284,7 @@ class GuardMessages final {
     frmScreen& screen_;
     PamPasswordLock& lock_;
     KeyTranslator& keys_;
+    std::function<std::optional<QPoint>()> pointer_;
     contract::LineReader reader_;
     QSocketNotifier notifier_{kInputFd, QSocketNotifier::Read};
 };
@@ -335,7 +352,9 @@ int runPictureProcess(const contract::Launch& launch, const Settings& settings) 
         return 1;
     }
     PicturePane pane(connection, shared, screen);
-    GuardMessages messages(screen, lock, keys);
+    GuardMessages messages(screen, lock, keys, [connection, &launch, &screen] {
+        return pointerOver(connection, launch.window, screen.workImage().devicePixelRatio());
+    });
     QTimer::singleShot(0, qApp, [] { report(Message::Kind::Ready); });
     return QApplication::exec();
 }
