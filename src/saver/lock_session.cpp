@@ -179,8 +179,9 @@ LockActions LockSession::pamAnswered(LockTime now, PamAnswer answer, millisecond
                 pam_ = Pam::Idle;
                 changing_ = false;
                 slowCheckAt_.reset();
-                // The prompt shows the refusal and closes by itself; left open, it goes too.
-                if (promptShown_) idleUntil_ = now + timing_.promptIdle;
+                // The prompt shows the refusal for the fail delay and closes by itself: an idle
+                // close now would cut the delay short on its side and leave the rest to the next.
+                idleUntil_.reset();
             }
             return {};
         case PamAnswer::Expired:

@@ -169,6 +169,13 @@ TEST(LockSession, Rules) {
                {at(1000, Ev::Check), answered(1300, PamAnswer::Refused, 2500),
                 closed(3500, PromptClose::Refused), at(3500, Ev::Key, {open(0)})}}),
          Phase::Prompt},
+        {"a refusal shown longer than the idle time is not cut short by it", kLocked,
+         join(
+             {promptUp(),
+              {at(1000, Ev::Check), answered(1000, PamAnswer::Refused, 40000), at(35000, Ev::Heard),
+               at(35000, Ev::Tick), at(41000, Ev::Heard), at(41000, Ev::Tick),
+               closed(41000, PromptClose::Refused), at(41100, Ev::Key, {open(0)})}}),
+         Phase::Prompt},
         {"the fail delay: refused and left with Esc, the next prompt waits out what is left",
          kLocked,
          join({promptUp(),
