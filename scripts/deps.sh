@@ -8,7 +8,7 @@
 #   test   that and everything ./test.sh runs
 VOREL_BUILD_PACKAGES=(cmake ninja-build make g++ pkg-config qt6-base-dev libx11-dev libxcb1-dev
   libwayland-dev libxkbcommon-dev
-  libxcb-shm0-dev libxcb-randr0-dev libxkbcommon-x11-dev libglib2.0-dev libpam0g-dev
+  libxcb-shm0-dev libxcb-randr0-dev libxcb-xinerama0-dev libxkbcommon-x11-dev libglib2.0-dev libpam0g-dev
   dpkg-dev file)  # cpack works out the package's dependencies with dpkg-shlibdeps and file
 VOREL_UNIT_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
 VOREL_RUN_PACKAGES=(xvfb xdotool imagemagick x11-utils)
@@ -19,9 +19,10 @@ VOREL_TEST_PACKAGES=(libpam-wrapper libglib2.0-bin gsettings-desktop-schemas dco
   googletest
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine
   sway swaybg grim wtype swayidle  # the Wayland cases: headless sway 1.7, its pictures and keys
+  xwayland jq  # a Wayland session with XWayland, where the X11 saver must refuse
   weston  # a compositor with no way to lock, which the Wayland saver must refuse
   xserver-xephyr  # two monitors for the Windows build: Wine reads Xephyr's Xinerama heads
-  sway xwayland grim wtype jq  # a Wayland session on headless sway, for the lock's refusal there
+  ibus  # the lock with a hung input-method daemon
   clang libclang-rt-dev)  # the fuzz preset: clang alone lacks libFuzzer and the sanitizer runtimes
 
 source "$(dirname "${BASH_SOURCE[0]}")/progress.sh"

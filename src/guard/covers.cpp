@@ -104,9 +104,13 @@ void Covers::show() {
     display_.flush();
 }
 
+Rect Covers::measure(const HeldScreen& screen) { return display_.areas(screen).take().covered(); }
+
 // A grown root gets a bigger background: the photograph where it was, black around it.
-void Covers::resize(HeldScreen& screen, int width, int height) {
-    if (width <= 0 || height <= 0 || (width == screen.width && height == screen.height)) return;
+void Covers::resize(HeldScreen& screen, const Rect& area) {
+    const int width = area.width();
+    const int height = area.height();
+    if (area.empty() || (width == screen.width && height == screen.height)) return;
     xcb_connection_t* const c = connection();
     screen.width = width;
     screen.height = height;
@@ -160,19 +164,18 @@ void Covers::dispatch() {
         const std::uint8_t randr = display_.randrEvent();
         if (randr && type == randr + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
             auto* change = reinterpret_cast<xcb_randr_screen_change_notify_event_t*>(event);
-            if (HeldScreen* screen = display_.byRoot(change->root)) {
-                // The notification's size is before rotation; the root's geometry is the truth.
-                Reply<xcb_get_geometry_reply_t> geometry(
-                    xcb_get_geometry_reply(c, xcb_get_geometry(c, screen->root), nullptr));
-                if (geometry) resize(*screen, geometry->width, geometry->height);
-            }
+            // The notification's size is before rotation; the server's own answer is the truth.
+            if (HeldScreen* screen = display_.byRoot(change->root))
+                resize(*screen, measure(*screen));
             continue;
         }
         switch (type) {
             case XCB_CONFIGURE_NOTIFY: {
                 auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(event);
                 if (HeldScreen* screen = display_.byRoot(e->window)) {
-                    resize(*screen, e->width, e->height);
+                    // Not the event's size: Xephyr with two Xinerama heads gives the first
+                    // head's alone, and the second would show the desktop.
+                    resize(*screen, measure(*screen));
                 } else if (HeldScreen* screen = display_.byCover(e->window)) {
                     // Our own restacking lands here too: only a changed geometry is answered.
                     if (e->x != 0 || e->y != 0 || e->width != screen->width ||
@@ -261,9 +264,12 @@ void Covers::check() {
         }
         const auto treeCookie = xcb_query_tree(c, screen.root);
         const auto ownCookie = xcb_get_window_attributes(c, screen.cover);
+        x11::ScreenAreasQuery areas = display_.areas(screen);
         Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, treeCookie, nullptr));
         Reply<xcb_get_window_attributes_reply_t> own(
             xcb_get_window_attributes_reply(c, ownCookie, nullptr));
+        // A size change whose event was missed, or lied: the cover spans what the server says.
+        resize(screen, areas.take().covered());
         if (!tree) continue;
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
         const int count = xcb_query_tree_children_length(tree.get());

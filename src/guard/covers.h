@@ -46,7 +46,9 @@ class Covers final {
     xcb_connection_t* connection() const { return display_.connection(); }
     void createCover(HeldScreen& screen);
     void raise(HeldScreen& screen);
-    void resize(HeldScreen& screen, int width, int height);
+    // What the screen's cover must span now, as the server says.
+    Rect measure(const HeldScreen& screen);
+    void resize(HeldScreen& screen, const Rect& area);
     void defend(std::uint8_t type, xcb_generic_event_t* event);
     // The cover is gone or taken away: a new one, and word to replace the picture process when
     // it was the default screen's.

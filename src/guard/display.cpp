@@ -79,11 +79,10 @@ bool DisplayHold::connect() {
 
     // The size in the connection setup is that of the server's start; RandR may have changed it.
     for (HeldScreen& screen : screens_) {
-        Reply<xcb_get_geometry_reply_t> geometry(
-            xcb_get_geometry_reply(c, xcb_get_geometry(c, screen.root), nullptr));
-        if (geometry) {
-            screen.width = geometry->width;
-            screen.height = geometry->height;
+        const Rect covered = areas(screen).take().covered();
+        if (!covered.empty()) {
+            screen.width = covered.width();
+            screen.height = covered.height();
         }
         xcb_change_window_attributes(c, screen.root, XCB_CW_EVENT_MASK, &kRootEvents);
     }
@@ -99,6 +98,10 @@ bool DisplayHold::connect() {
         }
     }
     return true;
+}
+
+x11::ScreenAreasQuery DisplayHold::areas(const HeldScreen& screen) const {
+    return x11::ScreenAreasQuery(c_.get(), screen.root, screens_.size() == 1, false);
 }
 
 bool DisplayHold::claim(bool force) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "x11/screen_areas.h"
 #include "x11/xcb_reply.h"
 
 namespace vorel::guard {
@@ -48,6 +49,9 @@ class DisplayHold final {
     const HeldScreen* defaultScreen() const;
     HeldScreen* byRoot(xcb_window_t root);
     HeldScreen* byCover(xcb_window_t cover);
+    // Asks what the screen's cover must span, the root's size, of the server itself, since
+    // events about it may be wrong. The answer is read with take().
+    x11::ScreenAreasQuery areas(const HeldScreen& screen) const;
     // The first event code of RandR, 0 without it.
     std::uint8_t randrEvent() const { return randrEvent_; }
 

@@ -15,6 +15,7 @@
 #include "contract/picture_contract.h"
 #include "guard/desktop_lock_setting.h"
 #include "guard/guard.h"
+#include "guard/ui_child.h"
 #include "guard/wayland_handover.h"
 #include "guard/wayland_session.h"
 #include "startup/command_line.h"
@@ -92,6 +93,16 @@ class GuardStartup final : public vorel::StartupHost {
             return vorel::guard::handOverToWayland(pictureProgram(VOREL_WAYLAND_PROGRAM),
                                                    options.protection());
         options.pictureProgram = pictureProgram();
+        // A prompt that cannot start would leave a lock nobody can open: said before anything
+        // is covered or held. (The question of protection is then answered first.)
+        if (const std::string shortage = vorel::guard::reserveDescriptorsForPicture();
+            !shortage.empty()) {
+            vorel::contract::complain(shortage);
+            if (options.protection()) {
+                vorel::contract::complain("password protection is on, so the saver does not start");
+                return 1;
+            }
+        }
         // Tests shorten the time a prompt left alone stays.
         options.timing.promptIdle = vorel::contract::shortenedWait("VOREL_LOCK_PROMPT_TIMEOUT_MS",
                                                                    options.timing.promptIdle);

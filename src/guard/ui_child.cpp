@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +43,20 @@ namespace {
 }
 
 }  // namespace
+
+std::string reserveDescriptorsForPicture() {
+    const auto enough = static_cast<rlim_t>(kPictureDescriptors);
+    rlimit limit{};
+    // Not known: the start goes on, as it did before anybody asked.
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        limit.rlim_cur >= enough)
+        return {};
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? enough : std::min(limit.rlim_max, enough);
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0 && raised.rlim_cur >= enough) return {};
+    return "too few open files allowed (ulimit -n " + std::to_string(limit.rlim_max) +
+           "): the password prompt needs " + std::to_string(kPictureDescriptors);
+}
 
 UiChild::~UiChild() {
     stop();

@@ -15,6 +15,17 @@ namespace vorel::guard {
 
 class Photograph;
 
+// Open files the picture process may need at once, the three it is handed included: Qt's
+// connection to the X server and its event loop, the fonts and plugins it reads, PAM's modules
+// and the helpers they start with pipes.
+inline constexpr int kPictureDescriptors = 64;
+
+// Makes sure the picture process can open that many files: it inherits this process's limit
+// (ulimit -n), which is raised as far as the hard limit allows. Empty when it can, else why
+// not, in a line for the user. Asked before anything is locked: a picture process that cannot
+// open its files never shows a prompt, and the lock would hold with nobody able to open it.
+std::string reserveDescriptorsForPicture();
+
 struct ChildStart {
     std::string program;
     const Photograph* photo = nullptr;

@@ -42,6 +42,7 @@ int pictureProcess(const vorel::contract::Launch& launch, char** argv) {
     if (noScreen()) return EXIT_FAILURE;
     // The guard's window must be drawn into where it is, never on a display named elsewhere.
     qputenv("QT_QPA_PLATFORM", "xcb");
+    vorel::qt::leaveSessionServicesOut();
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     return vorel::qt::runPictureProcess(launch, vorel::LoadSettings(configFolder()));

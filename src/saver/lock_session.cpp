@@ -7,7 +7,7 @@ namespace vorel {
 using std::chrono::milliseconds;
 
 LockSession::LockSession(bool protectedRun, LockTiming timing)
-    : protected_(protectedRun), timing_(timing) {}
+    : protected_(protectedRun), timing_(timing), startGrace_(timing.startGrace) {}
 
 LockActions LockSession::start(LockTime now) {
     if (phase_ == Phase::Ended || picture_ != Picture::Down) return {};
@@ -120,6 +120,10 @@ milliseconds LockSession::restartDelay(LockTime now) {
     return delay;
 }
 
+milliseconds LockSession::silenceAllowed() const {
+    return picture_ == Picture::Starting ? startGrace_ : timing_.silenceLimit;
+}
+
 LockActions LockSession::promptOpened(LockTime now) {
     // A prompt nobody asked for (or one already told to close) goes again.
     if (phase_ != Phase::Prompt || closing_) {
@@ -200,7 +204,10 @@ LockActions LockSession::tick(LockTime now) {
     LockActions actions;
     if (phase_ == Phase::Ended) return actions;
     if (picture_ != Picture::Down) {
-        if (now - lastHeard_ > timing_.silenceLimit) {
+        if (now - lastHeard_ > silenceAllowed()) {
+            // A start that ran out of its grace: the machine is slower than the grace allowed.
+            if (picture_ == Picture::Starting)
+                startGrace_ = std::min(startGrace_ * 2, timing_.maxStartGrace);
             actions.push_back({LockActionKind::StopPicture});
             pictureGone(now);
         } else if (now >= std::max(lastHeard_, lastPing_.value_or(lastHeard_)) +
@@ -234,7 +241,7 @@ std::optional<LockTime> LockSession::nextDeadline() const {
     };
     if (picture_ != Picture::Down) {
         consider(std::max(lastHeard_, lastPing_.value_or(lastHeard_)) + timing_.pingAfterSilence);
-        consider(lastHeard_ + timing_.silenceLimit + milliseconds(1));
+        consider(lastHeard_ + silenceAllowed() + milliseconds(1));
     } else {
         consider(restartAt_);
     }

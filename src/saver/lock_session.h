@@ -51,6 +51,12 @@ struct LockTiming {
     std::chrono::milliseconds pingAfterSilence{3000};
     // ...and one that has answered nothing for this long is replaced.
     std::chrono::milliseconds silenceLimit{10000};
+    // Until it says it is ready a picture cannot answer at all (a toolkit starting, fonts and the
+    // photograph loading), and on a loaded machine that takes longer than any short limit: it may
+    // be silent this long, and each start that runs out of it gives the next ones twice as long,
+    // up to the most, so that a slow machine is never caught in a loop of starts.
+    std::chrono::milliseconds startGrace{30000};
+    std::chrono::milliseconds maxStartGrace{120000};
     // A picture counts as healthy once it has lived this long after saying it is ready; one lost
     // sooner is started again after firstRestartDelay, doubled each time, up to maxRestartDelay.
     std::chrono::milliseconds healthyAfter{3000};
@@ -178,6 +184,8 @@ class LockSession final {
     void promptGone();
     void countCheckAsTry(LockTime now);
     std::chrono::milliseconds restartDelay(LockTime now);
+    // How long the current picture may say nothing before it is replaced.
+    std::chrono::milliseconds silenceAllowed() const;
 
     const bool protected_;
     const LockTiming timing_;
@@ -208,6 +216,8 @@ class LockSession final {
     int quickFailures_ = 0;
     LockTime lastHeard_{};
     std::optional<LockTime> lastPing_;
+    // The grace of a starting picture; it only grows.
+    std::chrono::milliseconds startGrace_;
 };
 
 }  // namespace vorel

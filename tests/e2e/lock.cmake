@@ -21,6 +21,11 @@ if(VOREL_LOCK_TESTS AND TARGET vorel-screensaver)
     crash_after_ready 143)
   # PAM's whole conversation in the prompt, and keys that must not move its focus.
   list(APPEND lock_cases one_time_code 150 expired_password 151 shift_tab 152)
+  # What a user at the prompt meets on a real desktop: hung session daemons (ibus, the session
+  # and accessibility buses), too few open files, several monitors, a stack that talks a lot,
+  # Caps Lock and two layouts.
+  list(APPEND lock_cases hung_session_services 144 too_few_descriptors 145 prompt_on_monitors 148
+    chatty_pam 149 caps_lock_and_layout 136)
   # Slow PAM stacks: a module that waits before its first question.
   list(APPEND lock_cases slow_first_question 158)
   while(lock_cases)
@@ -30,6 +35,12 @@ if(VOREL_LOCK_TESTS AND TARGET vorel-screensaver)
       ENVIRONMENT VOREL_LOCK_FIXTURES=${VOREL_LOCK_FIXTURES} VOREL_PAM_PRELOAD=${VOREL_PAM_PRELOAD}
       VOREL_BUILD_DIR=${CMAKE_BINARY_DIR} VOREL_TEST_OTP=${VOREL_TEST_OTP})
   endwhile()
+endif()
+if(TEST e2e_lock_hung_session_services)
+  # Two Xinerama heads: an Xephyr server (display :147) inside the case's Xvfb.
+  vorel_e2e_test(lock xinerama_heads 146 xinerama_heads.sh ARGS 147 LABELS lock
+    RESOURCE_LOCK pam_wrapper xdisplay147
+    ENVIRONMENT VOREL_LOCK_FIXTURES=${VOREL_LOCK_FIXTURES} VOREL_PAM_PRELOAD=${VOREL_PAM_PRELOAD})
 endif()
 if(TEST e2e_lock_fail_delay_kept)
   # Six guesses, each a fail delay of about 5 s apart, on a machine that may be busy.

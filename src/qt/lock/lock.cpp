@@ -13,6 +13,17 @@
 
 namespace vorel::qt {
 
+void PamPasswordLock::setMonitors(std::vector<Monitor> monitors) {
+    monitors_ = std::move(monitors);
+    if (prompt_) prompt_->setMonitors(monitors_);
+}
+
+void PamPasswordLock::setKeyboardState(bool capsLock, const QString& layout) {
+    capsLock_ = capsLock;
+    layout_ = layout;
+    if (prompt_) prompt_->setKeyboardState(capsLock_, layout_);
+}
+
 void PamPasswordLock::askPassword(std::function<void(bool accepted)> answered) {
     if (prompt_) return;
     if (!saver_) {
@@ -36,6 +47,9 @@ void PamPasswordLock::askPassword(std::function<void(bool accepted)> answered) {
                 if (answered) answered(outcome == PasswordPrompt::Outcome::Accepted);
             });
     if (!notice_.isEmpty()) prompt_->setNotice(std::exchange(notice_, QString()));
+    if (pointer_) prompt_->setPointer(*pointer_);
+    prompt_->setMonitors(monitors_);
+    prompt_->setKeyboardState(capsLock_, layout_);
     prompt_->open();
 }
 

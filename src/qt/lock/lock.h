@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -7,10 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "qt/lock/password_lock.h"
 #include "qt/lock/password_prompt.h"
 #include "saver/lock_session.h"
+#include "saver/monitor_layout.h"
 
 namespace vorel::qt {
 
@@ -25,6 +28,13 @@ class PamPasswordLock final : public QObject, public PasswordLock {
 
     // The window the prompt opens over; without one, no password is accepted.
     void setSaverWindow(QWidget* saver) { saver_ = saver; }
+    // Where the pointer is, in the saver window's coordinates (none: not known): the next prompt
+    // opens on its monitor.
+    void setPointer(std::optional<QPoint> at) { pointer_ = at; }
+    // The monitors in the saver window's coordinates, for this prompt and the next.
+    void setMonitors(std::vector<Monitor> monitors);
+    // Caps Lock and the layout in force (empty with one layout), for this prompt and the next.
+    void setKeyboardState(bool capsLock, const QString& layout);
     // Shown in the next prompt when it opens, once.
     void setNotice(const QString& notice) { notice_ = notice; }
 
@@ -57,6 +67,10 @@ class PamPasswordLock final : public QObject, public PasswordLock {
   private:
     const bool protected_;
     QPointer<QWidget> saver_;
+    std::vector<Monitor> monitors_;
+    std::optional<QPoint> pointer_;
+    bool capsLock_ = false;
+    QString layout_;
     QString notice_;
     QPointer<PasswordPrompt> prompt_;
     // No check before this moment, in whichever prompt comes next.

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -28,6 +31,52 @@ QLabel* plainLabel(QWidget* parent, const QString& text = {}) {
     label->setWordWrap(true);
     label->setText(text);
     return label;
+}
+
+// Lines this text takes when wrapped at this width (an empty one takes one).
+int wrappedLines(const QFontMetrics& metrics, int width, const QString& text) {
+    const int height =
+        metrics.boundingRect(QRect(0, 0, std::max(width, 1), INT_MAX / 4), Qt::TextWordWrap, text)
+            .height();
+    return std::max(1, (height + metrics.lineSpacing() - 1) / metrics.lineSpacing());
+}
+
+// The newest of these lines that fit in `most` wrapped lines at this width: older ones are left
+// out behind a mark, and a newest line too long on its own is cut, its start kept.
+QString newestLinesThatFit(const QStringList& lines, const QFontMetrics& metrics, int width,
+                           int most) {
+    const QString mark = QStringLiteral("…");
+    qsizetype first = lines.size();
+    int used = 0;
+    while (first > 0) {
+        const int needed = wrappedLines(metrics, width, lines[first - 1]);
+        const int markLine = first - 1 > 0 ? 1 : 0;
+        if (used + needed + markLine > most) break;
+        used += needed;
+        --first;
+    }
+    if (first == lines.size() && !lines.isEmpty()) {
+        // Not even the newest line fits whole: as much of its start as does.
+        const int room = std::max(1, most - (lines.size() > 1 ? 1 : 0));
+        const QString& line = lines.last();
+        qsizetype keep = 0;
+        for (qsizetype low = 0, high = line.size(); low <= high;) {
+            const qsizetype middle = (low + high) / 2;
+            if (wrappedLines(metrics, width, line.left(middle) + mark) <= room) {
+                keep = middle;
+                low = middle + 1;
+            } else {
+                high = middle - 1;
+            }
+        }
+        QStringList shown;
+        if (lines.size() > 1) shown << mark;
+        shown << line.left(keep) + mark;
+        return shown.join('\n');
+    }
+    QStringList shown = lines.mid(first);
+    if (first > 0) shown.prepend(mark);
+    return shown.join('\n');
 }
 
 // The PAM threads running: the prompts' own, and those their prompts let go.
@@ -123,30 +172,7 @@ PasswordPrompt::PasswordPrompt(QWidget* saver, std::string service, std::string 
     colours.setColor(QPalette::Text, QColor(0x10, 0x10, 0x10));
     setPalette(colours);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(8);
-    auto* title = new QLabel(tr("The screen saver is locked."), this);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    layout->addWidget(title);
-    layout->addWidget(new QLabel(tr("User: %1").arg(QString::fromStdString(user_)), this));
-    // Until PAM asks its first question, which may come late (a module that waits for a finger,
-    // a slow directory) and need not be the password: the prompt says it waits, and asks nothing
-    // in its own words.
-    question_ = plainLabel(this, tr("Checking…"));
-    question_->setObjectName("pamQuestion");
-    layout->addWidget(question_);
-    field_ = new SecretField(this);
-    layout->addWidget(field_);
-    hint_ = plainLabel(this, tr("What you type is not shown. Enter answers, Esc goes back."));
-    layout->addWidget(hint_);
-    message_ = plainLabel(this);
-    message_->setObjectName("pamMessage");
-    message_->setMinimumHeight(fontMetrics().height() * 2);
-    layout->addWidget(message_);
-    setFixedWidth(qMax(420, sizeHint().width()));
+    buildPanel();
 
     // Coarse timers may fire a little early; the fail delay is a lower bound, so these are not.
     waitTimer_.setSingleShot(true);
@@ -180,6 +206,37 @@ PasswordPrompt::PasswordPrompt(QWidget* saver, std::string service, std::string 
     hide();
 }
 
+// The panel's lines, top to bottom; what a small monitor leaves out is placing's business.
+void PasswordPrompt::buildPanel() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(8);
+    title_ = new QLabel(tr("The screen saver is locked."), this);
+    QFont bold = title_->font();
+    bold.setBold(true);
+    title_->setFont(bold);
+    layout->addWidget(title_);
+    userLine_ = plainLabel(this, tr("User: %1").arg(QString::fromStdString(user_)));
+    layout->addWidget(userLine_);
+    // Until PAM asks its first question, which may come late (a module that waits for a finger,
+    // a slow directory) and need not be the password: the prompt says it waits, and asks nothing
+    // in its own words.
+    question_ = plainLabel(this, tr("Checking…"));
+    question_->setObjectName("pamQuestion");
+    layout->addWidget(question_);
+    field_ = new SecretField(this);
+    layout->addWidget(field_);
+    keyboard_ = plainLabel(this);
+    keyboard_->setObjectName("keyboardNote");
+    keyboard_->hide();
+    layout->addWidget(keyboard_);
+    hint_ = plainLabel(this, tr("What you type is not shown. Enter answers, Esc goes back."));
+    layout->addWidget(hint_);
+    message_ = plainLabel(this);
+    message_->setObjectName("pamMessage");
+    layout->addWidget(message_);
+}
+
 PasswordPrompt::~PasswordPrompt() {
     // The widgets below go before this QObject does, and the focus moves as they go: the keeper
     // must not run on a prompt that is half torn down.
@@ -190,6 +247,26 @@ PasswordPrompt::~PasswordPrompt() {
 
 QString PasswordPrompt::message() const { return message_->text(); }
 
+QString PasswordPrompt::keyboardNote() const { return keyboard_->text(); }
+
+void PasswordPrompt::setMonitors(std::vector<Monitor> monitors) {
+    monitors_ = std::move(monitors);
+    place();
+}
+
+void PasswordPrompt::setPointer(QPoint at) { pointer_ = at; }
+
+void PasswordPrompt::setKeyboardState(bool capsLock, const QString& layout) {
+    QStringList notes;
+    if (capsLock) notes << tr("Caps Lock is on.");
+    if (!layout.isEmpty()) notes << tr("Layout: %1").arg(layout);
+    const QString note = notes.join(QStringLiteral("  "));
+    if (note == keyboard_->text()) return;
+    keyboard_->setText(note);
+    keyboard_->setVisible(!note.isEmpty());
+    place();
+}
+
 QString PasswordPrompt::question() const { return question_->text(); }
 
 void PasswordPrompt::setNotice(const QString& text) {
@@ -197,18 +274,13 @@ void PasswordPrompt::setNotice(const QString& text) {
     showMessage();
 }
 
-void PasswordPrompt::showMessage() {
-    QStringList lines;
-    if (!notice_.isEmpty()) lines << notice_;
-    lines << pamMessages_;
-    if (!status_.isEmpty()) lines << status_;
-    message_->setText(lines.join('\n'));
-    centre();
-}
+void PasswordPrompt::showMessage() { place(); }
 
 bool PasswordPrompt::eventFilter(QObject* watched, QEvent* event) {
     if (watched != parent()) return QFrame::eventFilter(watched, event);
-    if (event->type() == QEvent::Resize) centre();
+    if (event->type() == QEvent::Resize) place();
+    if (event->type() == QEvent::MouseMove)
+        pointer_ = static_cast<QMouseEvent*>(event)->position().toPoint();
     // A key that reaches the saver window while the prompt is up was meant for the field.
     if (event->type() == QEvent::KeyPress && isVisible() && !finished_) {
         field_->setFocus(Qt::OtherFocusReason);
@@ -218,20 +290,68 @@ bool PasswordPrompt::eventFilter(QObject* watched, QEvent* event) {
     return QFrame::eventFilter(watched, event);
 }
 
-// The panel is as tall as its wrapped lines need, so a message of several lines is shown whole.
-void PasswordPrompt::centre() {
+int PasswordPrompt::layOut(int width, int messageLines, bool compact) {
+    title_->setVisible(!compact);
+    userLine_->setVisible(!compact);
+    hint_->setVisible(!compact);
     QLayout* panel = layout();
+    const int margin = compact ? 6 : 24;
+    panel->setContentsMargins(margin, compact ? 4 : 20, margin, compact ? 4 : 20);
+    panel->setSpacing(compact ? 4 : 8);
+
+    QStringList lines;
+    if (!notice_.isEmpty()) lines << notice_;
+    lines << pamMessages_;
+    if (!status_.isEmpty()) lines << status_;
+    const QFontMetrics metrics = message_->fontMetrics();
+    const int textWidth = width - 2 * margin - 2 * frameWidth();
+    message_->setText(newestLinesThatFit(lines, metrics, textWidth, messageLines));
+    // Room for two lines when there is room at all, so the panel does not jump as they come.
+    message_->setMinimumHeight(compact ? 0 : metrics.height() * 2);
+
+    setFixedWidth(width);
+    panel->invalidate();
     panel->activate();
-    const int height = panel->hasHeightForWidth() ? panel->totalHeightForWidth(width())
+    const int height = panel->hasHeightForWidth() ? panel->totalHeightForWidth(width)
                                                   : panel->totalSizeHint().height();
-    resize(width(), std::max(height, minimumHeight()));
-    if (auto* saver = parentWidget()) {
-        move((saver->width() - width()) / 2, (saver->height() - this->height()) / 2);
+    setFixedHeight(height);
+    panel->activate();
+    return height;
+}
+
+void PasswordPrompt::place() {
+    QWidget* saver = parentWidget();
+    if (!saver || finished_) return;
+    const Rect whole{0, 0, saver->width(), saver->height()};
+    std::vector<Monitor> monitors = monitors_;
+    if (monitors.empty()) monitors.push_back({whole, true});
+    std::optional<Point> pointer;
+    if (pointer_) pointer = Point{pointer_->x(), pointer_->y()};
+    Rect monitor = promptMonitor(monitors, pointer);
+    if (monitor.empty()) monitor = whole;
+
+    const int width = std::min(std::max(kPreferredWidth, minimumSizeHint().width()),
+                               std::max(monitor.width(), 1));
+    const int line = std::max(1, message_->fontMetrics().lineSpacing());
+    // As few things left out as the monitor allows: first older messages, then the title, the
+    // user's name and the hint, then messages again down to the newest line.
+    int height = 0;
+    for (const bool compact : {false, true}) {
+        height = layOut(width, kMostMessageLines, compact);
+        if (height > monitor.height()) {
+            const int fewer = (height - monitor.height() + line - 1) / line;
+            height = layOut(width, std::max(1, kMostMessageLines - fewer), compact);
+        }
+        if (height <= monitor.height()) break;
     }
+    const QWidget* lastKept = keyboard_->isVisible() ? static_cast<QWidget*>(keyboard_) : field_;
+    const Rect at = placeOnMonitor(monitor, PromptPanel{width, height, question_->geometry().top(),
+                                                        lastKept->geometry().bottom() + 1});
+    move(at.left, at.top);
 }
 
 void PasswordPrompt::open() {
-    centre();
+    place();
     show();
     raise();
     field_->setFocus(Qt::OtherFocusReason);
@@ -290,7 +410,10 @@ void PasswordPrompt::conversationChanged() {
     if (finished_ || !check_) return;
     const auto messages = check_->relay.takeMessages();
     for (const auth::ConversationRelay::Message& said : messages)
-        pamMessages_ << fromUtf8(said.text);
+        pamMessages_ << fromUtf8(said.text).split('\n');
+    // A stack that talks without end costs no more than this.
+    if (pamMessages_.size() > kMostKeptLines)
+        pamMessages_.erase(pamMessages_.begin(), pamMessages_.end() - kMostKeptLines);
     if (!messages.empty()) showMessage();
     const auto asking = check_->relay.question();
     if (asking && asked_ != asking->number) showQuestion(*asking);

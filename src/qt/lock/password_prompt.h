@@ -9,6 +9,7 @@
 // message PAM sends, as plain text. Until PAM asks, the panel says that it is waiting, never a
 // question of its own. When the prompt closes for idleness is the lock session's rule.
 #include <QFrame>
+#include <QPoint>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -18,10 +19,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "auth/conversation_relay.h"
 #include "auth/pam_client.h"
 #include "saver/lock_session.h"
+#include "saver/monitor_layout.h"
 
 class QLabel;
 
@@ -44,6 +47,13 @@ class PasswordPrompt final : public QFrame {
     static constexpr int kMostDroppedChecks = 3;
     // Answers typed (and entered) before PAM has asked for them, kept until it does.
     static constexpr std::size_t kMaxTypedAhead = 4;
+    // The panel's width when the monitor has room for it.
+    static constexpr int kPreferredWidth = 420;
+    // Lines of PAM's messages shown at the most; older ones are dropped from view. A stack that
+    // says more must not push the question and the field off the screen.
+    static constexpr int kMostMessageLines = 8;
+    // Lines of PAM's messages kept at all.
+    static constexpr int kMostKeptLines = 200;
 
     // PAM's fail delay outlives a prompt: no password is checked before nextTryAllowed, whichever
     // prompt it is typed into, so the moment is kept by the owner of the prompts and shared.
@@ -51,9 +61,22 @@ class PasswordPrompt final : public QFrame {
                    std::chrono::steady_clock::time_point& nextTryAllowed);
     ~PasswordPrompt() override;
 
-    // Shows the panel centred over the saver and starts PAM's conversation (once the fail delay
-    // is over). closed() tells the outcome, once; the panel is hidden by then.
+    // Shows the panel on one monitor of the saver (see place()) and starts PAM's conversation
+    // (once the fail delay is over). closed() tells the outcome, once; the panel is hidden by
+    // then.
     void open();
+
+    // The monitors, in the saver window's coordinates; none: the saver window is one monitor.
+    // The panel is placed again at once when it is shown.
+    void setMonitors(std::vector<Monitor> monitors);
+    // Where the pointer is, in the saver window's coordinates: its monitor is the panel's. The
+    // panel itself follows the saver's mouse moves while it is up, but stays where it is.
+    void setPointer(QPoint at);
+    // Caps Lock, and the layout in force when there is more than one (else empty): shown under
+    // the field, since both change what the typing means.
+    void setKeyboardState(bool capsLock, const QString& layout);
+    // What the line under the field says (empty when nothing).
+    QString keyboardNote() const;
 
     SecretField* field() const { return field_; }
     // PAM's messages of this try and the prompt's own word on how it stands, one per line.
@@ -86,6 +109,7 @@ class PasswordPrompt final : public QFrame {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void buildPanel();
     void startConversation();
     struct Check;
     // Something new from PAM's thread: a question or messages.
@@ -105,18 +129,29 @@ class PasswordPrompt final : public QFrame {
     bool refuseInputUntilAllowed();
     void setChecking(bool checking);
     void wipeAnswers();
-    void centre();
+    // Whole inside the pointer's monitor (else the primary), as wide as it may be and as tall as
+    // its lines need; on a monitor too small for it the title, the user's name and the hint go,
+    // and what is still too tall keeps the question and the field in view.
+    void place();
+    // Lays the panel out at this width with messages up to this many lines; its height.
+    int layOut(int width, int messageLines, bool compact);
     void showMessage();
 
     std::string service_;
     std::string user_;
     std::chrono::steady_clock::time_point& nextTryAllowed_;
+    QLabel* title_ = nullptr;
+    QLabel* userLine_ = nullptr;
     QLabel* question_ = nullptr;
     SecretField* field_ = nullptr;
+    QLabel* keyboard_ = nullptr;
     QLabel* hint_ = nullptr;
     QLabel* message_ = nullptr;
     QString notice_;
+    // One entry a line.
     QStringList pamMessages_;
+    std::vector<Monitor> monitors_;
+    std::optional<QPoint> pointer_;
     // How the try stands, in the prompt's own words (checking, refused, wait).
     QString status_;
     QTimer waitTimer_;

@@ -12,6 +12,8 @@
 #include <QChar>
 #include <cstring>
 
+#include "x11/xcb_reply.h"
+
 namespace vorel::qt {
 
 struct KeyTranslator::State {
@@ -24,6 +26,11 @@ struct KeyTranslator::State {
     xcb_connection_t* connection = nullptr;
     std::int32_t device = -1;
     std::uint8_t xkbEventBase = 0;
+    // The server's keyboard state, apart from the state each key event carries.
+    std::uint8_t lockedMods = 0;
+    std::uint32_t group = 0;
+    KeyboardState reported;
+    std::function<void(const KeyboardState&)> changed;
 
     ~State() {
         if (compose) xkb_compose_state_unref(compose);
@@ -56,6 +63,32 @@ struct KeyTranslator::State {
         if (!context || !connection || device < 0) return;
         useKeymap(xkb_x11_keymap_new_from_device(context, connection, device,
                                                  XKB_KEYMAP_COMPILE_NO_FLAGS));
+    }
+    KeyboardState keyboardState() const {
+        KeyboardState now;
+        now.capsLock = (lockedMods & XCB_MOD_MASK_LOCK) != 0;
+        if (keymap && xkb_keymap_num_layouts(keymap) > 1) {
+            const char* name = xkb_keymap_layout_get_name(keymap, group);
+            now.layout = QString::fromUtf8(name ? name : "");
+            // A layout without a name still is one of several: its number, from one.
+            if (now.layout.isEmpty()) now.layout = QString::number(group + 1);
+        }
+        return now;
+    }
+    void tellIfChanged() {
+        const KeyboardState now = keyboardState();
+        if (now == reported) return;
+        reported = now;
+        if (changed) changed(reported);
+    }
+    void readServerState() {
+        if (!connection || device < 0) return;
+        const x11::Reply<xcb_xkb_get_state_reply_t> reply(xcb_xkb_get_state_reply(
+            connection, xcb_xkb_get_state(connection, static_cast<xcb_xkb_device_spec_t>(device)),
+            nullptr));
+        if (!reply) return;
+        lockedMods = reply->lockedMods;
+        group = reply->group;
     }
     void useComposeTable(xkb_compose_table* table) {
         composeTable = table;
@@ -152,8 +185,11 @@ KeyTranslator::KeyTranslator(void* connection, const std::string& locale)
     state_->connection = c;
     // The server tells this client of every new keymap from now on; the keymap read below is
     // then never older than the news.
-    constexpr std::uint16_t kEvents =
-        XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+    // And of every change of its state: Caps Lock and the layout in force are shown in the
+    // prompt.
+    constexpr std::uint16_t kEvents = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY |
+                                      XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
+                                      XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
     constexpr std::uint16_t kMapParts =
         XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP |
         XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS |
@@ -162,6 +198,8 @@ KeyTranslator::KeyTranslator(void* connection, const std::string& locale)
                           kEvents, kMapParts, kMapParts, nullptr);
     xcb_flush(c);
     state_->readServerKeymap();
+    state_->readServerState();
+    state_->reported = state_->keyboardState();
 }
 
 KeyTranslator::KeyTranslator(const KeymapNames& names, const std::string& locale)
@@ -176,6 +214,7 @@ KeyTranslator::KeyTranslator(const KeymapNames& names, const std::string& locale
         state_->useComposeTable(xkb_compose_table_new_from_locale(state_->context, locale.c_str(),
                                                                   XKB_COMPOSE_COMPILE_NO_FLAGS));
     }
+    state_->reported = state_->keyboardState();
 }
 
 KeyTranslator::~KeyTranslator() = default;
@@ -187,6 +226,13 @@ void KeyTranslator::resetCompose() {
     if (state_->compose) xkb_compose_state_reset(state_->compose);
 }
 
+KeyboardState KeyTranslator::keyboardState() const { return state_->reported; }
+
+void KeyTranslator::onKeyboardStateChanged(std::function<void(const KeyboardState&)> changed) {
+    state_->changed = std::move(changed);
+    if (state_->changed) state_->changed(state_->reported);
+}
+
 bool KeyTranslator::handleXEvent(const void* event) {
     if (!state_->connection || !event || !state_->xkbEventBase) return false;
     const auto* generic = static_cast<const xcb_generic_event_t*>(event);
@@ -195,10 +241,18 @@ bool KeyTranslator::handleXEvent(const void* event) {
     if (generic->response_type != state_->xkbEventBase) return false;
     // Every XKB event starts alike: the kind of news, then the time and the device.
     const auto* news = reinterpret_cast<const xcb_xkb_map_notify_event_t*>(event);
+    if (news->deviceID != state_->device) return false;
+    if (news->xkbType == XCB_XKB_STATE_NOTIFY) {
+        const auto* now = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event);
+        state_->lockedMods = now->lockedMods;
+        state_->group = now->group;
+        state_->tellIfChanged();
+        return false;
+    }
     if (news->xkbType != XCB_XKB_NEW_KEYBOARD_NOTIFY && news->xkbType != XCB_XKB_MAP_NOTIFY)
         return false;
-    if (news->deviceID != state_->device) return false;
     state_->readServerKeymap();
+    state_->tellIfChanged();
     return true;
 }
 

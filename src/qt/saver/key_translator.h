@@ -7,6 +7,7 @@
 #include <QString>
 #include <Qt>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,14 @@ struct TranslatedKey {
     int key = Qt::Key_unknown;
     Qt::KeyboardModifiers modifiers;
     QString text;
+};
+
+// What the user should know before typing a password: whether Caps Lock is on, and which
+// layout is in force when there is more than one (its name as the keymap gives it, else empty).
+struct KeyboardState {
+    bool capsLock = false;
+    QString layout;
+    bool operator==(const KeyboardState&) const = default;
 };
 
 // Which keymap to compile when there is no X server to ask (tests, and nothing else).
@@ -61,6 +70,13 @@ class KeyTranslator final {
     bool repeats(std::uint32_t keycode) const;
     // Forgets a sequence half typed.
     void resetCompose();
+
+    // The keyboard's state as the server last reported it (from a keymap without a server:
+    // Caps Lock off, the first layout).
+    KeyboardState keyboardState() const;
+    // Called now and whenever that state changes (Caps Lock pressed, the layout switched, a new
+    // keymap), from handleXEvent().
+    void onKeyboardStateChanged(std::function<void(const KeyboardState&)> changed);
 
   private:
     TranslatedKey translateInState(std::uint32_t keycode, Qt::KeyboardModifiers modifiers);

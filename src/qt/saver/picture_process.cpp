@@ -14,15 +14,19 @@
 #include <QWindow>
 #include <cerrno>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "engine/randomness.h"
 #include "qt/lock/lock.h"
 #include "qt/saver/frm_screen.h"
 #include "qt/saver/key_translator.h"
+#include "qt/saver/monitor_watch.h"
 #include "qt/saver/screen_pane.h"
 #include "x11/shm_surface.h"
 #include "x11/xcb_reply.h"
@@ -151,6 +155,16 @@ std::uint8_t depthOf(xcb_connection_t* c, xcb_window_t window) {
     return geometry ? geometry->depth : 0;
 }
 
+// Where the pointer is over `window`, in logical pixels. The X server says so whoever holds the
+// pointer; its moves never reach this process (the guard holds them and tells the lock session).
+std::optional<QPoint> pointerOver(xcb_connection_t* c, xcb_window_t window, double ratio) {
+    const x11::Reply<xcb_query_pointer_reply_t> pointer(
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, window), nullptr));
+    if (!pointer || !pointer->same_screen || ratio <= 0) return std::nullopt;
+    return QPoint(static_cast<int>(std::floor(pointer->win_x / ratio)),
+                  static_cast<int>(std::floor(pointer->win_y / ratio)));
+}
+
 }  // namespace
 
 void keepGuardDescriptorsFromPrograms() {
@@ -200,8 +214,10 @@ class PicturePane final {
 // The guard's messages: keys for the open prompt, the lock session's word on the prompt, pings.
 class GuardMessages final {
   public:
-    GuardMessages(frmScreen& screen, PamPasswordLock& lock, KeyTranslator& keys)
-        : screen_(screen), lock_(lock), keys_(keys) {
+    // `pointer` says where the pointer is when a prompt opens.
+    GuardMessages(frmScreen& screen, PamPasswordLock& lock, KeyTranslator& keys,
+                  std::function<std::optional<QPoint>()> pointer)
+        : screen_(screen), lock_(lock), keys_(keys), pointer_(std::move(pointer)) {
         QObject::connect(&notifier_, &QSocketNotifier::activated, qApp, [this] { read(); });
     }
 
@@ -225,6 +241,7 @@ class GuardMessages final {
                 if (message.detail == 1)
                     lock_.setNotice(
                         QObject::tr("The last password check was interrupted. Please try again."));
+                lock_.setPointer(pointer_());
                 return lock_.openPrompt(std::chrono::milliseconds(message.milliseconds));
             case Message::Kind::Close:
                 return lock_.closePrompt();
@@ -252,6 +269,7 @@ class GuardMessages final {
     frmScreen& screen_;
     PamPasswordLock& lock_;
     KeyTranslator& keys_;
+    std::function<std::optional<QPoint>()> pointer_;
     contract::LineReader reader_;
     QSocketNotifier notifier_{kInputFd, QSocketNotifier::Read};
 };
@@ -308,12 +326,20 @@ int runPictureProcess(const contract::Launch& launch, const Settings& settings) 
     ClockSeededRandom random(clock);
     frmScreen screen(std::move(picture), settings, lock, random);
     lock.setSaverWindow(&screen);
+    // What the prompt shows and where it opens follow the server.
+    keys.onKeyboardStateChanged(
+        [&lock](const KeyboardState& now) { lock.setKeyboardState(now.capsLock, now.layout); });
+    MonitorWatch monitors(connection, launch.window, screen.workImage().devicePixelRatio(),
+                          [&lock](std::vector<Monitor> now) { lock.setMonitors(std::move(now)); });
+    qApp->installNativeEventFilter(&monitors);
     if (!showInCover(screen, launch.window)) {
         complain("cannot draw into the guard's window");
         return 1;
     }
     PicturePane pane(connection, shared, screen);
-    GuardMessages messages(screen, lock, keys);
+    GuardMessages messages(screen, lock, keys, [connection, &launch, &screen] {
+        return pointerOver(connection, launch.window, screen.workImage().devicePixelRatio());
+    });
     QTimer::singleShot(0, qApp, [] { report(Message::Kind::Ready); });
     return QApplication::exec();
 }

@@ -284,3 +284,37 @@ unlock_with_keys() {
     vorel_wait_exit "$PROGRAM_PID" 20 || vorel_e2e_fail "keys $* did not unlock the saver"
     vorel_e2e_expect_end 1
 }
+
+# --- Where the prompt is, found by its colours on a screenshot, as a user sees it.
+
+# colour_box R,G,B: the smallest rectangle holding every pixel of exactly that colour on the
+# screen now, as "X Y W H"; nothing when there is none.
+colour_box() {
+    local box
+    vorel_screenshot "$WORK/shot.png"
+    box=$(/usr/bin/convert "$WORK/shot.png" -fill black +opaque "rgb($1)" -fill white \
+        -opaque "rgb($1)" -format '%@' info: 2>/dev/null)
+    case $box in 0x0+*|"") return 0 ;; esac
+    echo "$box" | sed 's/^\([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\)$/\3 \4 \1 \2/'
+}
+
+# The panel's background and the field's.
+panel_box() { colour_box "${PANEL_RGB// /,}"; }
+field_box() { colour_box 244,244,244; }
+
+# expect_panel_inside LEFT TOP RIGHT BOTTOM WHAT: within 10 s the panel lies whole in that
+# rectangle of the screen.
+expect_panel_inside() {
+    local box x y w h i
+    for i in $(seq 1 50); do
+        box=$(panel_box)
+        if [ -n "$box" ]; then
+            read -r x y w h <<<"$box"
+            [ "$w" -ge 200 ] && [ "$x" -ge "$1" ] && [ "$y" -ge "$2" ] &&
+                [ $((x + w)) -le "$3" ] && [ $((y + h)) -le "$4" ] && return 0
+        fi
+        sleep 0.2
+    done
+    cp "$WORK/shot.png" "$WORK/misplaced.png"
+    vorel_e2e_fail "$5: the panel is at '${box:-nowhere}' (x y w h), not inside $1,$2-$3,$4"
+}

@@ -4,7 +4,8 @@
 #   lock-fixtures/pam/                 pam_wrapper service files using pam_matrix; the password
 #                                      database comes from PAM_MATRIX_PASSWD
 #   lock-fixtures/modules/             pam_vorel_fixture.so (pam_fixture_module.c): a second
-#                                      question, a message of several lines, an expired password
+#                                      question, a message of several lines, many messages, an
+#                                      expired password
 # VOREL_LOCK_TESTS is set when the tools are there (pam_wrapper, glib-compile-schemas).
 # Included wherever the fixtures are needed: the variables are set again, the targets made once.
 
@@ -28,7 +29,8 @@ set(VOREL_TEST_OTP 246810)
 set(VOREL_TEST_INFO "Your password expires in 3 days.|<b>Not bold</b> & not a link.|Third line.|Fourth line.")
 foreach(service vorel-screensaver other vorel-delay-test vorel-chatty-test vorel-account-test
         vorel-otp-test vorel-typeahead-test vorel-info-test vorel-expired-test
-        vorel-authexpired-test vorel-slow-check-test vorel-slow-question-test)
+        vorel-authexpired-test vorel-talkative-test vorel-slow-check-test
+        vorel-slow-question-test)
   configure_file(${VOREL_LOCK_FIXTURE_SOURCE}/pam/${service}.in
                  ${VOREL_LOCK_FIXTURES}/pam/${service} @ONLY)
 endforeach()

@@ -3,6 +3,8 @@
  * auth arguments, acted on in this order:
  *   pause=MS        works for MS milliseconds before anything else (a slow first question)
  *   info=TEXT       sends TEXT as PAM_TEXT_INFO; each '|' in it is a line break
+ *   lines=N         then sends N messages of one line each, "Message K of N.", a conversation
+ *                   call apiece (a stack that talks a lot)
  *   otp=CODE        asks "One-time code: " with echo on and succeeds only for CODE
  *   auth_expired    answers PAM_NEW_AUTHTOK_REQD at once, as no module should
  *   Without otp or auth_expired the auth stage ignores this module.
@@ -18,6 +20,7 @@
 #include <fcntl.h>
 #include <security/pam_appl.h>
 #include <security/pam_modules.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -102,6 +105,14 @@ PAM_EXTERN int pam_sm_authenticate(pam_handle_t* handle, int flags, int argc, co
     if (argument(argc, argv, "auth_expired")) return PAM_NEW_AUTHTOK_REQD;
     if (info) {
         const int status = send_info(handle, info);
+        if (status != PAM_SUCCESS) return status;
+    }
+    const char* lines = argument(argc, argv, "lines");
+    const long count = lines ? strtol(lines, NULL, 10) : 0;
+    for (long k = 1; k <= count; ++k) {
+        char line[64];
+        snprintf(line, sizeof line, "Message %ld of %ld.", k, count);
+        const int status = converse(handle, PAM_TEXT_INFO, line, NULL);
         if (status != PAM_SUCCESS) return status;
     }
     return code ? ask_code(handle, code) : PAM_IGNORE;

@@ -449,6 +449,108 @@ TEST_F(PromptConversationTest, ShowsAMessageOfSeveralLinesWholeAsPlainText) {
     EXPECT_TRUE(centred);
 }
 
+// A stack that says sixty lines before it asks: the newest lines are shown, the older ones are
+// left out behind a mark, and the question and the field stay on the saver's screen.
+TEST_F(PromptConversationTest, AChattyStackKeepsTheQuestionAndTheFieldInView) {
+    const auto db = passwordFor("vorel-talkative-test");
+    PasswordPrompt prompt(&saver, "vorel-talkative-test", kTester, nextTry);
+    QString shown;
+    QRect panel, question, field;
+    const Outcome outcome = run(prompt, [&](PasswordPrompt& p) {
+        if (!waitForQuestion(p, "Password: ")) return QTest::keyClick(p.field(), Qt::Key_Escape);
+        shown = p.message();
+        panel = p.geometry();
+        question = p.findChild<QLabel*>("pamQuestion")->geometry().translated(panel.topLeft());
+        field = p.field()->geometry().translated(panel.topLeft());
+        type(p, kRightPassword);
+    });
+    EXPECT_EQ(outcome, Outcome::Accepted);
+    const QStringList lines = shown.split('\n');
+    EXPECT_LE(lines.size(), PasswordPrompt::kMostMessageLines);
+    EXPECT_EQ(lines.first(), QStringLiteral("…")) << "older lines are marked as left out";
+    EXPECT_EQ(lines.last(), QStringLiteral("Message 60 of 60.")) << "the newest line is shown";
+    EXPECT_TRUE(saver.rect().contains(panel)) << "the panel fits the screen";
+    EXPECT_TRUE(panel.contains(question) && panel.contains(field));
+}
+
+// Where the panel goes among monitors, and what it gives up on one too small for it.
+TEST_F(PasswordPromptTest, OpensWholeOnThePointersMonitorAndKeepsTheFieldOnASmallOne) {
+    struct Case {
+        const char* what;
+        std::vector<Monitor> monitors;
+        QPoint pointer;
+        QRect within;
+        bool titleShown;
+    };
+    const Case cases[] = {
+        {"the pointer on the right one",
+         {{{0, 0, 500, 700}, true}, {{500, 0, 1000, 400}, false}},
+         {700, 100},
+         {500, 0, 500, 400},
+         true},
+        {"the pointer on the left one",
+         {{{0, 0, 500, 700}, true}, {{500, 0, 1000, 400}, false}},
+         {100, 600},
+         {0, 0, 500, 700},
+         true},
+        {"a 320x240 monitor", {{{0, 0, 320, 240}, true}}, {10, 10}, {0, 0, 320, 240}, true},
+        // Too low for the whole panel: the title, the user's name and the hint go.
+        {"a 320x130 monitor", {{{0, 0, 320, 130}, true}}, {10, 10}, {0, 0, 320, 130}, false},
+    };
+    for (const Case& c : cases) {
+        PasswordPrompt prompt(&saver, auth::kPamService, kTester, nextTry);
+        prompt.setPointer(c.pointer);
+        prompt.setMonitors(c.monitors);
+        QRect panel, field, question;
+        bool titleShown = true;
+        run(prompt, [&](PasswordPrompt& p) {
+            panel = p.geometry();
+            field = p.field()->geometry().translated(panel.topLeft());
+            question = p.findChild<QLabel*>("pamQuestion")->geometry().translated(panel.topLeft());
+            const auto labels = p.findChildren<QLabel*>();
+            titleShown = std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
+                return l->isVisible() && l->text() == QStringLiteral("The screen saver is locked.");
+            });
+            QTest::keyClick(p.field(), Qt::Key_Escape);
+        });
+        EXPECT_TRUE(c.within.contains(question) && c.within.contains(field))
+            << c.what << ": the question and the field are whole on the monitor";
+        if (c.titleShown) {
+            EXPECT_TRUE(c.within.contains(panel)) << c.what;
+        }
+        EXPECT_EQ(titleShown, c.titleShown) << c.what;
+    }
+}
+
+// Caps Lock and the layout in force are said under the field, and said no more when they no
+// longer hold; the panel grows for the line and stays whole.
+TEST_F(PasswordPromptTest, SaysWhenCapsLockIsOnAndWhichLayoutIsInForce) {
+    PasswordPrompt prompt(&saver, auth::kPamService, kTester, nextTry);
+    struct Step {
+        bool capsLock;
+        QString layout;
+        QString note;
+    };
+    const Step steps[] = {
+        {true, {}, QStringLiteral("Caps Lock is on.")},
+        {true, QStringLiteral("Russian"), QStringLiteral("Caps Lock is on.  Layout: Russian")},
+        {false, QStringLiteral("English (US)"), QStringLiteral("Layout: English (US)")},
+        {false, {}, {}},
+    };
+    run(prompt, [&](PasswordPrompt& p) {
+        auto* note = p.findChild<QLabel*>("keyboardNote");
+        for (const Step& step : steps) {
+            p.setKeyboardState(step.capsLock, step.layout);
+            EXPECT_EQ(p.keyboardNote(), step.note);
+            EXPECT_EQ(note->isVisible(), !step.note.isEmpty()) << step.note.toStdString();
+            if (!step.note.isEmpty()) {
+                EXPECT_TRUE(p.rect().contains(note->geometry())) << step.note.toStdString();
+            }
+        }
+        QTest::keyClick(p.field(), Qt::Key_Escape);
+    });
+}
+
 // The account stage finds the password expired: the prompt says so and asks PAM's change
 // questions in the same try; a change unlocks, a refused one keeps the lock with a delay.
 TEST_F(PromptConversationTest, AnExpiredPasswordIsChangedInThePromptAndTheChangeUnlocks) {
