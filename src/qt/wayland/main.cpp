@@ -12,6 +12,7 @@
 
 #include "contract/picture_contract.h"
 #include "posix/home_folder.h"
+#include "qt/saver/x11_session.h"
 #include "qt/wayland/wayland_saver.h"
 #include "settings/settings_file.h"
 #include "wayland/connection.h"
@@ -61,8 +62,11 @@ int main(int argc, char** argv) {
         vorel::contract::complain(error);
         return 1;
     }
-    // Qt draws into memory only; the compositor sees what this program hands it.
+    // Qt draws into memory only; the compositor sees what this program hands it. Its keys come
+    // from the compositor through our own keymap, so a hung input-method or session daemon must
+    // not hold it up either.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    vorel::qt::leaveSessionServicesOut();
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     return vorel::qt::runWaylandSaver(
