@@ -3,6 +3,11 @@
 # program ends with status 1 and one line saying so, as for its other failures, never with an
 # abort; the window is left shown.
 source "$(dirname "$0")/common.sh"
+# AddressSanitizer reserves terabytes of shadow memory at the start, which no such limit allows.
+if ldd "$VOREL_HACK" | grep -q libasan; then
+    echo "SKIP: a sanitizer build cannot start under a memory limit"
+    exit 77
+fi
 vorel_xvfb_start "$1" 1280x800 || vorel_e2e_fail "no X server on :$1"
 unset XSCREENSAVER_WINDOW
 hack_desktop_on_root
