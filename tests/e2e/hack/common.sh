@@ -22,6 +22,8 @@
 #   hack_wait_log TEXT SECONDS     waits until the log holds the line TEXT (grep -F)
 #   hack_desktop_on_root           the sample desktop as the root window's own picture (no
 #                                  framework, nothing over it); $WORK/desktop.png is the screen
+#   hack_test_window DEPTH W H X Y a window of our own test tool (vorel-test-window) at that
+#                                  depth, size and place, shown until the end; its id in $window
 #   hack_wait_server WHAT          waits until the X server of $DISPLAY answers (WHAT names it in
 #                                  the failure)
 #   hack_expose_check DEVIATION    another window is shown over the middle of the screen and taken
@@ -178,4 +180,16 @@ hack_desktop_on_root() {
     vorel_screenshot "$WORK/desktop.png"
     "$VOREL_TOOLS/vorel-pixel-check" "$WORK/sample.png" "$WORK/desktop.png" 0 >/dev/null ||
         vorel_e2e_fail "the root does not show the sample desktop"
+}
+
+hack_test_window() {
+    "$VOREL_TOOLS/vorel-test-window" show "$@" >"$WORK/window.out" 2>&1 &
+    HACK_WINDOW_PID=$!
+    vorel_e2e_at_exit 'kill "$HACK_WINDOW_PID" 2>/dev/null; wait "$HACK_WINDOW_PID" 2>/dev/null'
+    local deadline=$((SECONDS + 10))
+    until window=$(grep -m1 '^0x' "$WORK/window.out"); do
+        [ "$SECONDS" -lt "$deadline" ] ||
+            vorel_e2e_fail "no $1-bit test window: $(cat "$WORK/window.out")"
+        sleep 0.05
+    done
 }

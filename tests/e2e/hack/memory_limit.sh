@@ -11,14 +11,7 @@ fi
 vorel_xvfb_start "$1" 1280x800 || vorel_e2e_fail "no X server on :$1"
 unset XSCREENSAVER_WINDOW
 hack_desktop_on_root
-"$VOREL_TOOLS/vorel-test-window" show 24 6000 6000 0 0 >"$WORK/window.out" 2>&1 &
-window_pid=$!
-vorel_e2e_at_exit 'kill "$window_pid" 2>/dev/null; wait "$window_pid" 2>/dev/null'
-deadline=$((SECONDS + 10))
-until window=$(grep -m1 '^0x' "$WORK/window.out"); do
-    [ "$SECONDS" -lt "$deadline" ] || vorel_e2e_fail "no large window: $(cat "$WORK/window.out")"
-    sleep 0.05
-done
+hack_test_window 24 6000 6000 0 0
 for options in "" "-mode 0"; do
     echo "limited${options:+, $options}"
     vorel_e2e_run hack "${HACK_AS_USER[@]}" bash -c 'ulimit -v 250000 && exec "$@"' limited "$HACK" \

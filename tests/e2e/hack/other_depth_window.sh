@@ -6,14 +6,7 @@ source "$(dirname "$0")/common.sh"
 vorel_xvfb_start "$1" 1280x800 || vorel_e2e_fail "no X server on :$1"
 unset XSCREENSAVER_WINDOW
 hack_desktop_on_root
-"$VOREL_TOOLS/vorel-test-window" show 32 400 300 100 100 >"$WORK/window.out" 2>&1 &
-window_pid=$!
-vorel_e2e_at_exit 'kill "$window_pid" 2>/dev/null; wait "$window_pid" 2>/dev/null'
-deadline=$((SECONDS + 10))
-until window=$(grep -m1 '^0x' "$WORK/window.out"); do
-    [ "$SECONDS" -lt "$deadline" ] || vorel_e2e_fail "no ARGB window: $(cat "$WORK/window.out")"
-    sleep 0.05
-done
+hack_test_window 32 400 300 100 100
 xwininfo -id "$window" | grep -q "Depth: 32" || vorel_e2e_fail "the test window is not 32-bit"
 
 vorel_e2e_run hack "${HACK_AS_USER[@]}" "$HACK" -window-id "$window" -verbose -mode 2 -speed 10 \

@@ -10,14 +10,7 @@ hack_desktop_on_root
     echo "SKIP: the framework's image helper is not installed"
     exit 77
 }
-"$VOREL_TOOLS/vorel-test-window" show 24 400 300 100 100 >"$WORK/window.out" &
-window_pid=$!
-vorel_e2e_at_exit 'kill "$window_pid" 2>/dev/null; wait "$window_pid" 2>/dev/null'
-deadline=$((SECONDS + 10))
-until window=$(head -n1 "$WORK/window.out") && [ -n "$window" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || vorel_e2e_fail "no test window"
-    sleep 0.05
-done
+hack_test_window 24 400 300 100 100
 vorel_e2e_run hack "${HACK_AS_USER[@]}" "$HACK" -window-id "$window" -verbose -mode 2 -interval 50
 pictures() { grep -c "^vorel-screensaver-hack: picture " "$WORK/hack.err"; }
 deadline=$((SECONDS + 30))
