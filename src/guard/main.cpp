@@ -80,12 +80,14 @@ class GuardStartup final : public vorel::StartupHost {
         // run. The question is asked now and answered while the screen is photographed.
         vorel::guard::ProtectionQuery query;
         vorel::guard::GuardOptions options;
-        options.protection = [&query] {
+        // Asked at several steps of the start; the answer and its complaint come once.
+        options.protection = [&query, said = false]() mutable {
             bool failed = false;
             const bool on = query.answer(kProtectionTimeoutMs, failed);
-            if (failed)
+            if (failed && !said)
                 vorel::contract::complain(
                     "cannot read the lock setting, so the saver locks to be safe");
+            said = true;
             return on;
         };
         // A Wayland session has a front end of its own: X11 would hold nothing there.
