@@ -26,8 +26,14 @@ foreach(case
   string(REPLACE " " ";" case "${case}")
   list(GET case 0 name)
   list(GET case 1 display)
+  # The cases under XScreenSaver itself also carry the label "framework": what they add to the
+  # others is the framework's side, which the sanitizer build leaves out (see CMakePresets.json).
+  set(labels)
+  if(name MATCHES "^framework_")
+    set(labels framework)
+  endif()
   vorel_e2e_test(hack ${name} ${display} ${name}.sh TIMEOUT 180 SKIP_RETURN_CODE 77
-    ENVIRONMENT ${VOREL_HACK_ENV})
+    LABELS ${labels} ENVIRONMENT ${VOREL_HACK_ENV})
 endforeach()
 vorel_e2e_test(hack framework_two_monitors 187 framework_two_monitors.sh ARGS 188 TIMEOUT 180
-  SKIP_RETURN_CODE 77 RESOURCE_LOCK xdisplay188 ENVIRONMENT ${VOREL_HACK_ENV})
+  SKIP_RETURN_CODE 77 RESOURCE_LOCK xdisplay188 LABELS framework ENVIRONMENT ${VOREL_HACK_ENV})
