@@ -254,6 +254,23 @@ void Covers::defend(std::uint8_t type, xcb_generic_event_t* event) {
 
 // The safety net behind the events: a few requests a screen, each batch sent before its answers
 // are read, so a check costs two round trips to the server whatever it finds.
+bool Covers::allViewable() {
+    if (broken() || display_.screens().empty()) return false;
+    xcb_connection_t* const c = connection();
+    std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    for (const HeldScreen& screen : display_.screens()) {
+        if (!screen.cover) return false;
+        cookies.push_back(xcb_get_window_attributes(c, screen.cover));
+    }
+    bool all = true;
+    for (const auto cookie : cookies) {
+        Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, cookie, nullptr));
+        all = all && attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+    return all;
+}
+
 void Covers::check() {
     if (broken()) return;
     xcb_connection_t* const c = connection();

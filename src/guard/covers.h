@@ -31,6 +31,8 @@ class Covers final {
     void dispatch();
     // Backstop for events that never came: each cover mapped, on top, at full size.
     void check();
+    // Whether the server shows every cover now (a round trip).
+    bool allViewable();
     // True once after the default screen's cover was replaced: its children, the picture
     // process's window among them, are gone with the old one.
     bool takeReplaced();

@@ -74,6 +74,8 @@ class Guard final {
         return hold_.holdsAll() ? kSafetyNetEvery : kRegrabWhileMissing;
     }
     int finish(int status);
+    // Tells those waiting for a held screen, once it is.
+    void sayHeldOnceHeld();
 
     const GuardOptions& options_;
     std::optional<LockSession> session_;
@@ -84,6 +86,7 @@ class Guard final {
     std::vector<Message> waiting_;
     int signals_ = -1;
     bool done_ = false;
+    bool heldSaid_ = false;
     int status_ = 0;
     std::int64_t pingSequence_ = 0;
     Clock::time_point nextRegrab_{}, nextCheck_{};
@@ -173,6 +176,7 @@ int Guard::run() {
     // Where the pointer is when the picture appears is the reference the moves count from, as
     // when a window opens under the pointer; no move event says so by itself.
     if (const auto at = hold_.pointerPosition()) act(session_->pointerMoved(start, at->x, at->y));
+    sayHeldOnceHeld();
     nextRegrab_ = start + regrabDelay();
     nextCheck_ = start + kSafetyNetEvery;
     return finish(loop());
@@ -389,6 +393,7 @@ void Guard::tick(Clock::time_point now) {
     if (now >= nextRegrab_) {
         hold_.regrab();
         if (!hold_.holdsAll()) hold_.listenOn(covers_.defaultCover());
+        sayHeldOnceHeld();
         nextRegrab_ = now + regrabDelay();
     }
     if (now >= nextCheck_) {
@@ -399,6 +404,14 @@ void Guard::tick(Clock::time_point now) {
     if (child_.reap()) childEnded();
     if (done_) return;
     act(session_->tick(now));
+}
+
+void Guard::sayHeldOnceHeld() {
+    // Mapped is not yet shown: the server is asked, which also makes sure it has done all that
+    // was sent before.
+    if (heldSaid_ || !hold_.holdsAll() || !covers_.allViewable()) return;
+    heldSaid_ = true;
+    options_.held();
 }
 
 int Guard::finish(int status) {

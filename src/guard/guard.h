@@ -20,6 +20,9 @@ struct GuardOptions {
     std::string pictureProgram;
     // The lock session's waits (tests shorten the prompt's idle time).
     LockTiming timing;
+    // Called once, when every screen is covered (the server says so) and the keyboard and the
+    // pointer are held: what --daemonize and xss-lock's sleep wait for.
+    std::function<void()> held = [] {};
 };
 
 // Exit status: 0 ended by the user, 1 an error (no display, say), 3 protected but the input

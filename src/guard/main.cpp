@@ -18,6 +18,7 @@
 #include "guard/ui_child.h"
 #include "guard/wayland_handover.h"
 #include "guard/wayland_session.h"
+#include "posix/held_notice.h"
 #include "startup/command_line.h"
 
 namespace {
@@ -40,13 +41,15 @@ constexpr const char* kUsage =
     "                help, version, end or error) and end; for the saver also whether\n"
     "                it will lock, and why, or why it refuses to run here\n"
     "  --daemonize [SWITCH]\n"
-    "                in a Wayland session: return once the screen is held, the saver\n"
-    "                going on (for swayidle -w ... before-sleep)\n"
+    "                return once the screen is held (every screen covered and the input\n"
+    "                held; on Wayland, the session locked), the saver going on in the\n"
+    "                background: for swayidle -w ... before-sleep\n"
     "Any other argument that starts with '-' is an error (status 2).\n"
     "\n"
     "Locking follows: gsettings set org.gnome.desktop.screensaver lock-enabled true\n"
     "  (check with: vorel-screensaver --which-run)\n"
-    "When idle: xss-lock -- vorel-screensaver, or xautolock -locker vorel-screensaver\n"
+    "When idle: xss-lock --transfer-sleep-lock -- vorel-screensaver (the sleep waits until\n"
+    "  the screen is held), or xautolock -locker vorel-screensaver\n"
     "Exit status: 0 ended by the user, 1 error, 2 unknown option, 3 input not held while\n"
     "locking is on, 4 already running on this display, 5 the X server is XWayland and no\n"
     "Wayland compositor answers on WAYLAND_DISPLAY (an X11 saver can neither see the desktop\n"
@@ -76,6 +79,15 @@ class GuardStartup final : public vorel::StartupHost {
         // Before the first child: no process of the run, the setting's reader included, can be
         // read or attached to by other processes of the user.
         prctl(PR_SET_DUMPABLE, 0);
+        const vorel::DisplaySystem system = vorel::guard::displaySystemHere();
+        // --daemonize on X11: the run goes on in a child, and this process returns once the
+        // child holds the screen. Forked before the setting's reader starts anything.
+        int readyFd = -1;
+        if (vorel::guard::daemonizeAsked() && system == vorel::DisplaySystem::X11) {
+            const vorel::posix::Detached detached = vorel::posix::detachUntilHeld();
+            if (!detached.inChild) return detached.status;
+            readyFd = detached.readyFd;
+        }
         // Decided once, at the start: nothing written to the settings afterwards changes this
         // run. The question is asked now and answered while the screen is photographed.
         vorel::guard::ProtectionQuery query;
@@ -90,10 +102,13 @@ class GuardStartup final : public vorel::StartupHost {
             said = true;
             return on;
         };
-        // A Wayland session has a front end of its own: X11 would hold nothing there.
-        if (vorel::guard::displaySystemHere() == vorel::DisplaySystem::Wayland)
+        // A Wayland session has a front end of its own: X11 would hold nothing there. It tells
+        // the idle tool itself when the session is held.
+        if (system == vorel::DisplaySystem::Wayland)
             return vorel::guard::handOverToWayland(pictureProgram(VOREL_WAYLAND_PROGRAM),
                                                    options.protection());
+        vorel::posix::HeldNotice notice = vorel::posix::HeldNotice::fromEnvironment(readyFd);
+        options.held = [&notice] { notice.sayHeld(); };
         options.pictureProgram = pictureProgram();
         // A prompt that cannot start would leave a lock nobody can open: said before anything
         // is covered or held. (The question of protection is then answered first.)
@@ -222,12 +237,8 @@ std::string lockAnswer() {
 }
 
 int run(int argc, char** argv) {
-    // --daemonize: see wayland_handover.h.
-    if (vorel::guard::takeDaemonizeOption(argc, argv) &&
-        vorel::guard::displaySystemHere() != vorel::DisplaySystem::Wayland) {
-        std::fputs("vorel-screensaver: --daemonize works in a Wayland session only\n", stderr);
-        return 2;
-    }
+    // --daemonize: see wayland_handover.h; only the saver run has a screen to hold.
+    vorel::guard::takeDaemonizeOption(argc, argv);
     // The usual requests of a command-line program, answered without touching anything.
     if (argc >= 2 && std::strcmp(argv[1], "--which-run") == 0) {
         const std::string run = runName(argc - 2, argv + 2);

@@ -1,7 +1,6 @@
 #include "guard/wayland_handover.h"
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
@@ -13,12 +12,13 @@
 
 #include "contract/picture_contract.h"
 #include "guard/wayland_session.h"
+#include "posix/held_notice.h"
 
 namespace vorel::guard {
 
 namespace {
 
-bool daemonizeAsked = false;
+bool daemonizeAsked_ = false;
 
 struct Offered {
     bool sessionLock = false;
@@ -34,19 +34,6 @@ void noteGlobal(void* data, wl_registry*, uint32_t, const char* interface, uint3
     if (name == "zwlr_layer_shell_v1") offered->layerShell = true;
 }
 void noteGlobalRemove(void*, wl_registry*, uint32_t) {}
-
-// The child's word that the screen is held, or nothing when it ended first.
-bool heldSaid(int fd) {
-    char word[16];
-    std::size_t got = 0;
-    while (got < sizeof word) {
-        const ssize_t n = read(fd, word + got, sizeof word - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    return got == 7 && std::memcmp(word, "locked\n", 7) == 0;
-}
 
 }  // namespace
 
@@ -74,55 +61,31 @@ bool takeDaemonizeOption(int& argc, char**& argv) {
     argv[1] = argv[0];
     ++argv;
     --argc;
-    daemonizeAsked = true;
+    daemonizeAsked_ = true;
     return true;
 }
 
+bool daemonizeAsked() { return daemonizeAsked_; }
+
 int handOverToWayland(const std::string& program, bool protectedRun, bool daemonize) {
-    daemonize = daemonize || daemonizeAsked;
     if (program.empty()) {
         contract::complain("this is a Wayland session, and the Wayland saver is not installed");
         return 1;
     }
     std::string protection = protectedRun ? "--protected=1" : "--protected=0";
-    if (!daemonize) {
-        char* arguments[] = {const_cast<char*>(program.c_str()), protection.data(), nullptr};
-        execv(program.c_str(), arguments);
-        std::perror("vorel-screensaver: cannot start the Wayland saver");
-        return 1;
-    }
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) {
-        std::perror("vorel-screensaver: cannot start the Wayland saver");
-        return 1;
-    }
-    const pid_t child = fork();
-    if (child < 0) {
-        std::perror("vorel-screensaver: cannot start the Wayland saver");
-        return 1;
-    }
-    if (child == 0) {
-        // Its own session: the terminal or the idle tool that started this one can end without it.
-        setsid();
-        close(ends[0]);
+    std::string readyFd = "--ready-fd=3";
+    char* arguments[] = {const_cast<char*>(program.c_str()), protection.data(), nullptr, nullptr};
+    if (daemonize || daemonizeAsked_) {
+        const posix::Detached detached = posix::detachUntilHeld();
+        if (!detached.inChild) return detached.status;
         // Descriptor 3, open across the start (dup2 leaves the copy without close-on-exec).
-        const int ready = ends[1] == 3 ? fcntl(3, F_SETFD, 0) == 0 ? 3 : -1 : dup2(ends[1], 3);
+        const int ready =
+            detached.readyFd == 3 ? fcntl(3, F_SETFD, 0) == 0 ? 3 : -1 : dup2(detached.readyFd, 3);
         if (ready != 3) _exit(1);
-        std::string readyFd = "--ready-fd=3";
-        char* arguments[] = {const_cast<char*>(program.c_str()), protection.data(), readyFd.data(),
-                             nullptr};
-        execv(program.c_str(), arguments);
-        std::perror("vorel-screensaver: cannot start the Wayland saver");
-        _exit(1);
+        arguments[2] = readyFd.data();
     }
-    close(ends[1]);
-    const bool held = heldSaid(ends[0]);
-    close(ends[0]);
-    if (held) return 0;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    execv(program.c_str(), arguments);
+    std::perror("vorel-screensaver: cannot start the Wayland saver");
     return 1;
 }
 

@@ -18,5 +18,6 @@ std::string describeWaylandHold();
 
 // --daemonize given before the switch: taken off the arguments, and remembered for the run.
 bool takeDaemonizeOption(int& argc, char**& argv);
+bool daemonizeAsked();
 
 }  // namespace vorel::guard

@@ -28,6 +28,11 @@
 #   vorel_e2e_hold_grab [ARGS...]    another client (vorel-hold-grab ARGS) takes the grabs; waits
 #                                    until it holds them. Its process id in HOLDER_PID; it is
 #                                    ended at the end at the latest
+#   vorel_e2e_sleep_lock             a stand-in for xss-lock's hold on a suspend: descriptor 7 of
+#                                    the shell, to start a program with XSS_SLEEP_LOCK_FD=7; then
+#                                    vorel_e2e_sleep_lock_handed closes the shell's own copy, and
+#                                    vorel_e2e_sleep_let_go SECONDS waits until every copy is
+#                                    closed (0: only looks)
 #   vorel_e2e_expect_file FILE FORMAT [AFTER]
 #                                    FILE holds exactly the bytes of printf FORMAT (AFTER says
 #                                    what was done, for the message)
@@ -120,6 +125,21 @@ vorel_e2e_expect_exit() {
 vorel_e2e_expect_end() {
     vorel_e2e_expect_exit "$PROGRAM_PID" "$1" "${2:-0}"
     PROGRAM_PID=""
+}
+
+vorel_e2e_sleep_lock() {
+    rm -f "$WORK/sleep" "$WORK/let-go"
+    mkfifo "$WORK/sleep"
+    (cat "$WORK/sleep" >/dev/null && : >"$WORK/let-go") &
+    exec 7>"$WORK/sleep"
+}
+vorel_e2e_sleep_lock_handed() { exec 7>&-; }
+vorel_e2e_sleep_let_go() {
+    local deadline=$((SECONDS + $1))
+    until [ -e "$WORK/let-go" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
 }
 
 vorel_e2e_hold_grab() {

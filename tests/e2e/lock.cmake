@@ -28,6 +28,8 @@ if(VOREL_LOCK_TESTS AND TARGET vorel-screensaver)
     chatty_pam 149 caps_lock_and_layout 136)
   # Slow PAM stacks: a module that waits before its first question.
   list(APPEND lock_cases slow_first_question 158)
+  # What idle tools wait for before the machine sleeps: --daemonize, xss-lock's descriptor.
+  list(APPEND lock_cases held_for_idle_tools 137)
   while(lock_cases)
     list(POP_FRONT lock_cases name display)
     vorel_e2e_test(lock ${name} ${display} ${name}.sh LABELS lock RESOURCE_LOCK pam_wrapper

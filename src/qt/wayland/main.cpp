@@ -1,7 +1,8 @@
 // vorel-screensaver-wayland: the saver run on a Wayland compositor, started by vorel-screensaver
 // alone, which has read the switch and the lock setting:
 //   vorel-screensaver-wayland --protected=0|1 [--ready-fd=N]
-// --ready-fd: a descriptor to write "locked\n" to, and close, once the session is held.
+// --ready-fd: a descriptor to write "locked\n" to, and close, once the session is held (see
+// posix/held_notice.h; XSS_SLEEP_LOCK_FD is let go at the same moment).
 #include <fcntl.h>
 #include <sys/prctl.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "contract/picture_contract.h"
+#include "posix/held_notice.h"
 #include "posix/home_folder.h"
 #include "qt/saver/x11_session.h"
 #include "qt/wayland/wayland_saver.h"
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
     prctl(PR_SET_DUMPABLE, 0);
     vorel::qt::WaylandRunOptions options;
     bool haveProtection = false;
+    int readyFd = -1;
     for (int i = 1; i < argc; ++i) {
         long value = 0;
         if (numberAfter(argv[i], "--protected=", value) && value <= 1) {
@@ -44,7 +47,7 @@ int main(int argc, char** argv) {
         } else if (numberAfter(argv[i], "--ready-fd=", value) && value > 2 && value < 65536 &&
                    fcntl(static_cast<int>(value), F_SETFD, FD_CLOEXEC) == 0) {
             // No program this one starts (a PAM helper) inherits it.
-            options.readyFd = static_cast<int>(value);
+            readyFd = static_cast<int>(value);
         } else {
             vorel::contract::complain(
                 "vorel-screensaver-wayland was started wrongly: vorel-screensaver starts it");
@@ -56,6 +59,8 @@ int main(int argc, char** argv) {
             "vorel-screensaver-wayland was started wrongly: vorel-screensaver starts it");
         return 2;
     }
+    vorel::posix::HeldNotice notice = vorel::posix::HeldNotice::fromEnvironment(readyFd);
+    options.held = [&notice] { notice.sayHeld(); };
     std::string error;
     auto connection = vorel::wayland::Connection::open(nullptr, error);
     if (!connection) {

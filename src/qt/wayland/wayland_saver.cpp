@@ -392,11 +392,7 @@ void WaylandShell::reportReady() {
     ready_ = true;
     // The compositor has what was sent before this answer is read.
     connection_.roundtrip();
-    if (options_.readyFd >= 0) {
-        const char word[] = "locked\n";
-        [[maybe_unused]] const ssize_t written = write(options_.readyFd, word, sizeof word - 1);
-        close(options_.readyFd);
-    }
+    options_.held();
 }
 
 void WaylandShell::lockLocked(void* data, ext_session_lock_v1*) {

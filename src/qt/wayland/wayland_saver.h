@@ -4,6 +4,8 @@
 // platform into memory shared with the compositor), with the password prompt over the first
 // output. The session's rules are the core's LockSession; this file only reads the compositor's
 // events, draws and does what the session returns.
+#include <functional>
+
 #include "settings/settings.h"
 
 namespace vorel::wayland {
@@ -15,9 +17,9 @@ namespace vorel::qt {
 struct WaylandRunOptions {
     // Decided once, before the run: ask for the password before ending.
     bool protectedRun = false;
-    // Written to ("locked\n") and closed once the session is locked or, unlocked, covered: what
-    // --daemonize waits for. -1: none.
-    int readyFd = -1;
+    // Called once the session is locked or, unlocked, every output covered: what --daemonize and
+    // xss-lock's sleep wait for.
+    std::function<void()> held = [] {};
 };
 
 // Exit statuses besides 0 (ended by the user) and 1 (an error, the compositor lost).

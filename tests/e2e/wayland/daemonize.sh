@@ -2,8 +2,8 @@
 # --daemonize, as swayidle runs it ("swayidle -w timeout N 'vorel-screensaver --daemonize'"):
 # vorel-screensaver returns 0 only once the session is held, while the saver goes on. On sway
 # 1.8 a second locker started the moment it returns is refused (the session was locked by
-# then); the run then ends with the right password. Outside a Wayland session the option is
-# refused with 2.
+# then); the run then ends with the right password. xss-lock's descriptor is let go the same
+# way. Without any display there is nothing to hold, and it says so.
 source "$(dirname "$0")/common.sh"
 wl_one_output
 wl_lock_switch true
@@ -37,7 +37,32 @@ wl_key Return
 vorel_wait_exit "$saver" 20 || vorel_e2e_fail "the right password did not end the saver"
 wl_wait_aged HEADLESS-1 "$WL/shots/HEADLESS-1.png" 0 10 || vorel_e2e_fail "the desktop did not come back"
 
+# xss-lock's way (--transfer-sleep-lock): the descriptor in XSS_SLEEP_LOCK_FD is let go once
+# the session is held, while the saver runs on.
+vorel_e2e_sleep_lock
+wl_command
+"${WL_CMD[@]}" "${WL_PAM[@]}" "${WL_GSETTINGS[@]}" XSS_SLEEP_LOCK_FD=7 "$VOREL_SAVER" \
+  >"$WORK/xss.out" 2>"$WORK/xss.err" &
+PROGRAM_PID=$!
+vorel_e2e_sleep_lock_handed
+vorel_e2e_sleep_let_go 30 || vorel_e2e_fail "the sleep descriptor was never let go"
+vorel_e2e_running || vorel_e2e_fail "the saver ended with the sleep"
+saver=$PROGRAM_PID
+if [ "$SWAY_VERSION" = 1.8 ]; then
+  wl_saver second 1
+  vorel_e2e_expect_end 20 4
+fi
+PROGRAM_PID=$saver
+wl_key Shift_L
+wl_wait_pixel HEADLESS-1 $PANEL_X $PANEL_Y "$PANEL_RGB" 15 || vorel_e2e_fail "no prompt came up"
+wl_type "$RIGHT"
+wl_key Return
+vorel_e2e_expect_end 20 0
+
+# Without a display of either kind there is nothing to hold: it says so, and nothing goes on.
 status=0
-env -u WAYLAND_DISPLAY "$VOREL_SAVER" --daemonize >"$WORK/x11.out" 2>"$WORK/x11.err" || status=$?
-[ "$status" = 2 ] || vorel_e2e_fail "outside Wayland --daemonize gave $status, not 2"
+env -u WAYLAND_DISPLAY -u DISPLAY "$VOREL_SAVER" --daemonize >"$WORK/none.out" \
+  2>"$WORK/none.err" || status=$?
+[ "$status" = 1 ] || vorel_e2e_fail "without a display --daemonize gave $status, not 1"
+[ -z "$(pgrep -f "^$VOREL_SAVER --daemonize")" ] || vorel_e2e_fail "a run without a display went on"
 echo PASS
