@@ -71,6 +71,13 @@ inline std::uint32_t workPixel(std::uint32_t word, bool bgr) {
 
 }  // namespace
 
+bool isShownAsIs(const CapturedFrame& frame) {
+    const bool normal = frame.transform <= 0 || frame.transform >= kTransformCount;
+    return (frame.format == shm_format::kXrgb8888 || frame.format == shm_format::kArgb8888) &&
+           frame.data && frame.width > 0 && frame.height > 0 &&
+           frame.strideBytes == frame.width * 4 && !frame.yInverted && normal;
+}
+
 bool copyShown(const CapturedFrame& frame, const PixelSurface& target) {
     if (!isReadableFormat(frame.format) || !frame.data || frame.width <= 0 || frame.height <= 0 ||
         frame.strideBytes < frame.width * 4)

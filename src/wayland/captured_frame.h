@@ -56,6 +56,11 @@ struct CapturedFrame {
     int transform = 0;       // the output's
 };
 
+// True when the frame's memory already holds what the output shows, pixel for pixel and row for
+// row, in a format that can be shown as XRGB8888: it is then the work image itself, with no copy.
+// (The top byte may be an alpha the work image ignores.)
+bool isShownAsIs(const CapturedFrame& frame);
+
 // Writes the frame into target as shown (target's size must be shownSize of the frame's). False,
 // and target untouched, when the format cannot be read or the frame's numbers do not add up (a
 // stride shorter than a row, a size that does not match).

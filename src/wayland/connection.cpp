@@ -100,6 +100,7 @@ Connection::~Connection() {
     if (screencopy) zwlr_screencopy_manager_v1_destroy(screencopy);
     if (sessionLock) ext_session_lock_manager_v1_destroy(sessionLock);
     if (layerShell) zwlr_layer_shell_v1_destroy(layerShell);
+    if (viewporter) wp_viewporter_destroy(viewporter);
     if (inputInhibitor) zwlr_input_inhibit_manager_v1_destroy(inputInhibitor);
     if (seat) wl_seat_destroy(seat);
     if (shm) wl_shm_destroy(shm);
@@ -138,6 +139,9 @@ void Connection::global(void* data, wl_registry* registry, std::uint32_t name,
     } else if (which == zwlr_layer_shell_v1_interface.name && !self->layerShell) {
         self->layerShell =
             bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version, 4);
+    } else if (which == wp_viewporter_interface.name && !self->viewporter) {
+        self->viewporter =
+            bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1);
     } else if (which == zwlr_input_inhibit_manager_v1_interface.name && !self->inputInhibitor) {
         self->inputInhibitor = bind<zwlr_input_inhibit_manager_v1>(
             registry, name, &zwlr_input_inhibit_manager_v1_interface, version, 1);

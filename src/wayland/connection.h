@@ -17,6 +17,7 @@ struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
 struct zwlr_screencopy_manager_v1;
 struct ext_session_lock_manager_v1;
+struct wp_viewporter;
 struct zwlr_layer_shell_v1;
 struct zwlr_input_inhibit_manager_v1;
 
@@ -71,6 +72,9 @@ class Connection final {
     ext_session_lock_manager_v1* sessionLock = nullptr;
     zwlr_layer_shell_v1* layerShell = nullptr;
     zwlr_input_inhibit_manager_v1* inputInhibitor = nullptr;
+    // Shows a buffer at another size than its own: a photograph in device pixels on an output
+    // whose logical size times its whole-number scale is not that (a fractional scale).
+    wp_viewporter* viewporter = nullptr;
 
     // Outputs whose description is complete, in the order the compositor announced them.
     std::vector<Output*> outputs() const;

@@ -12,7 +12,6 @@ namespace {
 struct Capture {
     Connection* connection = nullptr;
     Output* output = nullptr;
-    const PhotographTarget* target = nullptr;
     zwlr_screencopy_frame_v1* frame = nullptr;
     std::unique_ptr<ShmBuffer> buffer;
     // The shm offer (the compositor may offer a dma-buf besides, which is not used).
@@ -27,6 +26,7 @@ struct Capture {
 
     void fail(std::string why) {
         error = std::move(why);
+        buffer.reset();
         finished = true;
     }
 
@@ -60,11 +60,19 @@ struct Capture {
         const CapturedFrame captured{self->buffer->data(),   self->width,  self->height,
                                      self->stride,           self->format, self->yInverted,
                                      self->output->transform};
-        const Size shown = shownSize({self->width, self->height}, self->output->transform);
-        const PixelSurface into = (*self->target)(*self->output, shown);
-        if (into.bits && !copyShown(captured, into))
-            return self->fail("the copied frame does not add up");
         self->finished = true;
+        if (isShownAsIs(captured)) return;
+        // Turned, upside down or in another byte order: copied into memory as shown, and the
+        // frame's own memory let go at once, before the next output's frame is read.
+        const Size shown = shownSize({self->width, self->height}, self->output->transform);
+        std::string why;
+        auto copy = ShmBuffer::create(self->connection->shm, shown.width, shown.height,
+                                      shown.width * 4, WL_SHM_FORMAT_XRGB8888, why);
+        if (!copy) return self->fail(why);
+        const PixelSurface into{reinterpret_cast<std::uint32_t*>(copy->data()), shown.width,
+                                shown.height, shown.width};
+        if (!copyShown(captured, into)) return self->fail("the copied frame does not add up");
+        self->buffer = std::move(copy);
     }
     static void onFailed(void* data, zwlr_screencopy_frame_v1*) {
         static_cast<Capture*>(data)->fail("the compositor could not copy it");
@@ -79,13 +87,13 @@ struct Capture {
 
 }  // namespace
 
-std::vector<std::string> photographOutputs(Connection& connection,
-                                           const std::vector<Output*>& outputs,
-                                           const PhotographTarget& target) {
-    std::vector<std::string> errors(outputs.size());
+std::vector<OutputPhotograph> photographOutputs(Connection& connection,
+                                                const std::vector<Output*>& outputs) {
+    std::vector<OutputPhotograph> photographs(outputs.size());
     if (!connection.screencopy || !connection.shm) {
-        for (auto& error : errors) error = "the compositor offers no screen copy (wlr-screencopy)";
-        return errors;
+        for (auto& photograph : photographs)
+            photograph.error = "the compositor offers no screen copy (wlr-screencopy)";
+        return photographs;
     }
     static const zwlr_screencopy_frame_v1_listener listener{
         &Capture::onBuffer, &Capture::onFlags,  &Capture::onReady,     &Capture::onFailed,
@@ -95,7 +103,6 @@ std::vector<std::string> photographOutputs(Connection& connection,
         auto capture = std::make_unique<Capture>();
         capture->connection = &connection;
         capture->output = output;
-        capture->target = &target;
         // Without the pointer: it is not part of the desktop.
         capture->frame =
             zwlr_screencopy_manager_v1_capture_output(connection.screencopy, 0, output->output);
@@ -116,11 +123,13 @@ std::vector<std::string> photographOutputs(Connection& connection,
     }
     for (std::size_t i = 0; i < captures.size(); ++i) {
         Capture& capture = *captures[i];
-        if (lost && !capture.finished) capture.error = "the compositor went away";
-        errors[i] = capture.error;
+        if (lost && !capture.finished) capture.fail("the compositor went away");
+        if (capture.error.empty() && !capture.buffer) capture.error = "no picture came";
+        photographs[i].error = capture.error;
+        if (capture.error.empty()) photographs[i].picture = std::move(capture.buffer);
         zwlr_screencopy_frame_v1_destroy(capture.frame);
     }
-    return errors;
+    return photographs;
 }
 
 }  // namespace vorel::wayland

@@ -1,24 +1,27 @@
 #pragma once
 // Photographs of outputs through wlr-screencopy, taken before anything of ours is on them.
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/pixel_surface.h"
 #include "wayland/captured_frame.h"
 #include "wayland/connection.h"
+#include "wayland/shm_buffer.h"
 
 namespace vorel::wayland {
 
-// Where a photograph goes: given the output and the size it shows in device pixels, the surface
-// to write it into (a surface without bits skips the output).
-using PhotographTarget = std::function<PixelSurface(const Output&, Size)>;
+// One output's photograph: in shared memory as the output shows it, one device pixel to one
+// pixel (0x??RRGGBB, shown()), so that the memory the compositor copied into is, as a rule, the
+// very work image the saver ages and shows; a frame in another order or turned is copied into
+// one that is. Without `picture`, `error` says why.
+struct OutputPhotograph {
+    std::unique_ptr<ShmBuffer> picture;
+    std::string error;
+};
 
 // Photographs every output given, all at once, and waits for them. One entry an output, in the
-// same order: empty when its picture is in its target, otherwise why not. Without screencopy
-// every entry says so.
-std::vector<std::string> photographOutputs(Connection& connection,
-                                           const std::vector<Output*>& outputs,
-                                           const PhotographTarget& target);
+// same order. Without screencopy every entry says so.
+std::vector<OutputPhotograph> photographOutputs(Connection& connection,
+                                                const std::vector<Output*>& outputs);
 
 }  // namespace vorel::wayland

@@ -5,6 +5,7 @@
 
 #define namespace namespace_
 #include "protocol/ext-session-lock-v1-client.h"
+#include "protocol/viewporter-client.h"
 #include "protocol/wlr-input-inhibitor-unstable-v1-client.h"
 #include "protocol/wlr-layer-shell-unstable-v1-client.h"
 #include "protocol/wlr-screencopy-unstable-v1-client.h"

@@ -39,9 +39,8 @@ std::unique_ptr<ShmBuffer> ShmBuffer::create(wl_shm* shm, int width, int height,
         close(fd);
         return nullptr;
     }
-    wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<int32_t>(made->bytes_));
-    made->buffer_ = wl_shm_pool_create_buffer(pool, 0, width, height, strideBytes, format);
-    wl_shm_pool_destroy(pool);
+    made->pool_ = wl_shm_create_pool(shm, fd, static_cast<int32_t>(made->bytes_));
+    made->buffer_ = wl_shm_pool_create_buffer(made->pool_, 0, width, height, strideBytes, format);
     close(fd);
     made->width_ = width;
     made->height_ = height;
@@ -54,8 +53,21 @@ std::unique_ptr<ShmBuffer> ShmBuffer::create(wl_shm* shm, int width, int height,
 
 void ShmBuffer::released(void* data, wl_buffer*) { static_cast<ShmBuffer*>(data)->free_ = true; }
 
+wl_buffer* ShmBuffer::shown() {
+    if (format_ == WL_SHM_FORMAT_XRGB8888) return buffer_;
+    if (!shown_ && pool_) {
+        shown_ =
+            wl_shm_pool_create_buffer(pool_, 0, width_, height_, stride_, WL_SHM_FORMAT_XRGB8888);
+        static const wl_buffer_listener listener{&ShmBuffer::released};
+        wl_buffer_add_listener(shown_, &listener, this);
+    }
+    return shown_;
+}
+
 ShmBuffer::~ShmBuffer() {
+    if (shown_) wl_buffer_destroy(shown_);
     if (buffer_) wl_buffer_destroy(buffer_);
+    if (pool_) wl_shm_pool_destroy(pool_);
     if (data_) munmap(data_, bytes_);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // A wl_buffer in memory shared with the compositor: an anonymous file, mapped here and handed to
-// wl_shm. The compositor reads it until it sends `release`.
+// wl_shm. The compositor reads it until it sends `release`. The same memory can be handed over
+// again in XRGB8888 (shown()): a frame the compositor copied in ARGB8888 is shown as it is, with
+// no copy of it.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,6 +10,7 @@
 
 struct wl_buffer;
 struct wl_shm;
+struct wl_shm_pool;
 
 namespace vorel::wayland {
 
@@ -21,6 +24,9 @@ class ShmBuffer final {
     ShmBuffer& operator=(const ShmBuffer&) = delete;
 
     wl_buffer* buffer() const { return buffer_; }
+    // The same memory as an XRGB8888 buffer (buffer() itself when that is its format); nullptr
+    // when the compositor's memory pool is gone.
+    wl_buffer* shown();
     std::uint8_t* data() const { return static_cast<std::uint8_t*>(data_); }
     int width() const { return width_; }
     int height() const { return height_; }
@@ -35,6 +41,8 @@ class ShmBuffer final {
     static void released(void* data, wl_buffer* buffer);
 
     wl_buffer* buffer_ = nullptr;
+    wl_buffer* shown_ = nullptr;
+    wl_shm_pool* pool_ = nullptr;
     void* data_ = nullptr;
     std::size_t bytes_ = 0;
     int width_ = 0;

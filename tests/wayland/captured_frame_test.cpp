@@ -146,5 +146,50 @@ TEST(CapturedFrame, TransformsOutsideTheProtocolAreNormal) {
     EXPECT_EQ(shownSize({3, 2}, 7), (Size{2, 3}));
 }
 
+// A frame taken as the work image with no copy must be what the copy would have made of it (but
+// for the top byte, which the work image ignores); every other frame is copied.
+TEST(CapturedFrame, OnlyFramesAlreadyAsShownAreTakenAsTheyAre) {
+    struct Case {
+        std::uint32_t format;
+        int strideBytes;
+        bool yInverted;
+        int transform;
+        bool asIs;
+    };
+    const Case cases[] = {
+        {shm_format::kXrgb8888, 12, false, 0, true},  {shm_format::kArgb8888, 12, false, 0, true},
+        {shm_format::kXrgb8888, 12, false, 9, true},  {shm_format::kXbgr8888, 12, false, 0, false},
+        {shm_format::kAbgr8888, 12, false, 0, false}, {shm_format::kXrgb8888, 16, false, 0, false},
+        {shm_format::kXrgb8888, 12, true, 0, false},  {shm_format::kXrgb8888, 12, false, 1, false},
+        {shm_format::kXrgb8888, 12, false, 2, false}, {shm_format::kXrgb8888, 12, false, 4, false},
+        {0x36314752 /* RG16 */, 12, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        // Letters with an alpha byte above them, rows padded to the stride.
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(c.strideBytes) * 2, 0x5A);
+        const std::vector<std::uint32_t> letters = letterFrame();
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) {
+                const std::uint32_t word =
+                    letters[static_cast<std::size_t>(y * 3 + x)] | 0xFF000000u;
+                std::memcpy(bytes.data() + y * c.strideBytes + x * 4, &word, 4);
+            }
+        const CapturedFrame frame{bytes.data(), 3,           2,          c.strideBytes,
+                                  c.format,     c.yInverted, c.transform};
+        EXPECT_EQ(isShownAsIs(frame), c.asIs)
+            << formatName(c.format) << " stride " << c.strideBytes << " inverted " << c.yInverted
+            << " transform " << c.transform;
+        if (!c.asIs) continue;
+        std::vector<std::uint32_t> copied(6);
+        ASSERT_TRUE(copyShown(frame, PixelSurface{copied.data(), 3, 2, 3}));
+        for (std::size_t i = 0; i < copied.size(); ++i) {
+            std::uint32_t word;
+            std::memcpy(&word, bytes.data() + 4 * i, 4);
+            EXPECT_EQ(word & 0x00FFFFFFu, copied[i]) << i;
+        }
+    }
+    EXPECT_FALSE(isShownAsIs(CapturedFrame{}));
+}
+
 }  // namespace
 }  // namespace vorel::wayland

@@ -43,23 +43,55 @@ enum class Hold {
     Overlay,         // layer-shell overlays, unlocked
 };
 
-// One output: its surface, its buffers and the saver window whose work image it shows.
+// One output: its surface, its picture and the saver window that ages it.
 struct View {
     Output* output = nullptr;
+    // The output's photograph as the output shows it, in device pixels, in memory shared with the
+    // compositor: the saver window's work image is this very memory, and it is what the surface
+    // shows, so a run holds one copy of each output's picture (see draw()). Declared before the
+    // window, which writes into it and so must go first.
+    std::unique_ptr<ShmBuffer> picture;
+    // The window's host: a top-level of one pixel, never on a screen. Qt keeps a backing store
+    // the size of each top-level window; the saver window, as a child, costs none.
+    std::unique_ptr<QWidget> host;
     std::unique_ptr<frmScreen> screen;
+    // Qt made a copy of the work image after all: changes are copied into the picture.
+    bool copyFromWork = false;
     wl_surface* surface = nullptr;
     ext_session_lock_surface_v1* lockSurface = nullptr;
     zwlr_layer_surface_v1* layerSurface = nullptr;
+    // Shows the picture at the surface's size when that is not the picture's own divided by the
+    // scale (a fractional scale, a mode changed while held).
+    wp_viewport* viewport = nullptr;
     int width = 0;  // configured, in logical pixels
     int height = 0;
     int scale = 1;
     bool configured = false;
-    std::array<std::unique_ptr<ShmBuffer>, 2> buffers;
-    // What each buffer lacks of the picture, in device pixels.
-    std::array<QRegion, 2> stale;
-    bool drawn = false;  // a first buffer went to the compositor
+    // The prompt is drawn into the picture's memory; what it covers is kept here, up to date with
+    // every change the aging makes there, and comes back when the prompt goes. Device pixels.
+    QImage underPrompt;
+    QRect underPromptAt;
+    QRegion promptAt;
+    QRegion damaged;     // changed since the last commit, in device pixels
+    bool drawn = false;  // the picture went to the compositor
     class WaylandShell* shell = nullptr;
 };
+
+QImage pictureImage(const View& view) {
+    const ShmBuffer& picture = *view.picture;
+    return QImage(picture.data(), picture.width(), picture.height(), picture.strideBytes(),
+                  QImage::Format_RGB32);
+}
+
+// Rectangles of one image copied into the same place of another, `offset` apart.
+void copyRects(const QImage& from, QPoint fromAt, QImage& to, QPoint toAt, const QRegion& area) {
+    for (const QRect& r : area) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(to.scanLine(y - toAt.y()) + (r.left() - toAt.x()) * 4,
+                        from.constScanLine(y - fromAt.y()) + (r.left() - fromAt.x()) * 4,
+                        static_cast<std::size_t>(r.width()) * 4);
+    }
+}
 
 class WaylandShell final : public QObject {
   public:
@@ -79,13 +111,19 @@ class WaylandShell final : public QObject {
   private:
     // Setting up.
     bool chooseHold();
-    View& addView(Output& output, QImage photograph);
+    std::unique_ptr<ShmBuffer> plainCover(const Output& output);
+    View& addView(Output& output, std::unique_ptr<ShmBuffer> picture);
+    void makeScreen(View& view, std::unique_ptr<ShmBuffer> picture);
     void giveRole(View& view);
     void removeView(Output& output);
     void watchSeat();
 
     // Drawing.
     void configured(View& view, std::uint32_t width, std::uint32_t height);
+    bool fitSurface(View& view);
+    void pictureChanged(View& view, const QRegion& device);
+    void updatePrompt(View& view);
+    void paintPrompt(View& view, const QRegion& device);
     void damage(View& view, const QRegion& device);
     void draw(View& view);
     QRegion promptRegion(const View& view) const;
@@ -160,7 +198,6 @@ class WaylandShell final : public QObject {
 
     QTimer deadline_;
     QTimer promptRefresh_;
-    QRegion lastPrompt_;
     std::unique_ptr<QSocketNotifier> notifier_;
     bool ready_ = false;
     bool finishing_ = false;
@@ -205,27 +242,59 @@ bool WaylandShell::chooseHold() {
     return false;
 }
 
-View& WaylandShell::addView(Output& output, QImage photograph) {
+// A black cover of the size the output shows, in device pixels: shared memory starts zeroed.
+std::unique_ptr<ShmBuffer> WaylandShell::plainCover(const Output& output) {
+    const wayland::Size size = wayland::shownSize(
+        {std::max(1, output.modeWidth), std::max(1, output.modeHeight)}, output.transform);
+    std::string error;
+    auto cover = ShmBuffer::create(connection_.shm, size.width, size.height, size.width * 4,
+                                   WL_SHM_FORMAT_XRGB8888, error);
+    if (!cover) complain("cannot cover " + output.label() + ": " + error);
+    return cover;
+}
+
+void WaylandShell::makeScreen(View& view, std::unique_ptr<ShmBuffer> picture) {
+    view.screen.reset();
+    view.picture = std::move(picture);
+    view.underPrompt = QImage();
+    view.underPromptAt = QRect();
+    view.promptAt = QRegion();
+    QImage work = pictureImage(view);
+    work.setDevicePixelRatio(view.scale);
+    view.screen = std::make_unique<frmScreen>(std::move(work), settings_, lock_, random_);
+    view.copyFromWork = view.screen->workImage().constBits() != view.picture->data();
+    View* raw = &view;
+    view.screen->setPresenter([this, raw](const std::vector<Rect>& changed) {
+        QRegion region;
+        for (const Rect& r : changed)
+            if (!r.empty()) region += QRect(r.left, r.top, r.width(), r.height());
+        pictureChanged(*raw, region);
+        return true;
+    });
+    // Shown, so that its children (the prompt) are visible and paint when drawn from.
+    const QRect geometry = view.screen->geometry();
+    if (!view.host) {
+        view.host = std::make_unique<QWidget>();
+        view.host->setAttribute(Qt::WA_DontShowOnScreen);
+        view.host->resize(1, 1);
+    }
+    view.screen->setParent(view.host.get(), Qt::Widget);
+    view.screen->setGeometry(geometry);
+    view.host->show();
+    view.screen->show();
+}
+
+View& WaylandShell::addView(Output& output, std::unique_ptr<ShmBuffer> picture) {
     auto view = std::make_unique<View>();
     view->output = &output;
     view->shell = this;
     view->scale = output.scale;
-    photograph.setDevicePixelRatio(output.scale);
-    view->screen = std::make_unique<frmScreen>(std::move(photograph), settings_, lock_, random_);
     View* raw = view.get();
-    view->screen->setPresenter([this, raw](const std::vector<Rect>& changed) {
-        QRegion region;
-        for (const Rect& r : changed)
-            if (!r.empty()) region += QRect(r.left, r.top, r.width(), r.height());
-        damage(*raw, region);
-        return true;
-    });
-    // Shown on the offscreen platform: its children (the prompt) paint, and it is drawn from.
-    view->screen->show();
+    makeScreen(*raw, std::move(picture));
     views_.push_back(std::move(view));
     if (views_.size() == 1) {
         lock_.setSaverWindow(raw->screen.get());
-        QApplication::setActiveWindow(raw->screen.get());
+        QApplication::setActiveWindow(raw->host.get());
         raw->screen->setFocus(Qt::OtherFocusReason);
     }
     giveRole(*raw);
@@ -261,6 +330,7 @@ void WaylandShell::removeView(Output& output) {
         View& view = **it;
         if (view.output != &output) continue;
         if (pointerView_ == &view) pointerView_ = nullptr;
+        if (view.viewport) wp_viewport_destroy(view.viewport);
         if (view.lockSurface) ext_session_lock_surface_v1_destroy(view.lockSurface);
         if (view.layerSurface) zwlr_layer_surface_v1_destroy(view.layerSurface);
         if (view.surface) wl_surface_destroy(view.surface);
@@ -271,7 +341,7 @@ void WaylandShell::removeView(Output& output) {
             // The prompt moves with the keyboard to the next output; one open there goes with
             // its window and is opened again by the next key.
             lock_.setSaverWindow(views_.front()->screen.get());
-            QApplication::setActiveWindow(views_.front()->screen.get());
+            QApplication::setActiveWindow(views_.front()->host.get());
             views_.front()->screen->setFocus(Qt::OtherFocusReason);
         }
         return;
@@ -299,9 +369,46 @@ void WaylandShell::configured(View& view, std::uint32_t width, std::uint32_t hei
     if (!resized) return;
     view.width = static_cast<int>(width);
     view.height = static_cast<int>(height);
-    view.buffers = {};
     view.drawn = false;
-    damage(view, QRect(0, 0, view.width * view.scale, view.height * view.scale));
+    if (!fitSurface(view)) return;
+    damage(view, QRect(0, 0, view.picture->width(), view.picture->height()));
+}
+
+// The surface must take the size the compositor gave it. The picture fills it at its own
+// resolution: by the whole-number scale when that fits, else through a viewport; without one, a
+// plain cover of that size replaces it, since a surface of the wrong size would end the run.
+bool WaylandShell::fitSurface(View& view) {
+    if (view.width <= 0 || view.height <= 0 || !view.picture) return false;
+    const bool fits = view.picture->width() == view.width * view.scale &&
+                      view.picture->height() == view.height * view.scale;
+    if (fits) {
+        if (view.viewport) wp_viewport_set_destination(view.viewport, -1, -1);
+        return true;
+    }
+    if (connection_.viewporter) {
+        if (!view.viewport)
+            view.viewport = wp_viewporter_get_viewport(connection_.viewporter, view.surface);
+        wp_viewport_set_destination(view.viewport, view.width, view.height);
+        return true;
+    }
+    std::string error;
+    auto cover =
+        ShmBuffer::create(connection_.shm, view.width * view.scale, view.height * view.scale,
+                          view.width * view.scale * 4, WL_SHM_FORMAT_XRGB8888, error);
+    if (!cover) {
+        complain("cannot cover " + view.output->label() + ": " + error);
+        return false;
+    }
+    complain(view.output->label() +
+             " shows another size than its photograph, and the compositor cannot scale it: a "
+             "plain cover instead");
+    makeScreen(view, std::move(cover));
+    if (&view == primary()) {
+        lock_.setSaverWindow(view.screen.get());
+        QApplication::setActiveWindow(view.host.get());
+        view.screen->setFocus(Qt::OtherFocusReason);
+    }
+    return true;
 }
 
 void WaylandShell::layerClosed(void* data, zwlr_layer_surface_v1*) {
@@ -310,8 +417,59 @@ void WaylandShell::layerClosed(void* data, zwlr_layer_surface_v1*) {
     static_cast<View*>(data)->configured = false;
 }
 
+// The aging changed these device pixels of the picture. Where the prompt lies over them, they
+// are what the prompt covers now, and the prompt goes back over them.
+void WaylandShell::pictureChanged(View& view, const QRegion& device) {
+    QImage picture = pictureImage(view);
+    if (view.copyFromWork)
+        copyRects(view.screen->workImage(), {}, picture, {}, device & picture.rect());
+    const QRegion under = device & view.underPromptAt;
+    if (!under.isEmpty()) {
+        copyRects(picture, {}, view.underPrompt, view.underPromptAt.topLeft(), under);
+        paintPrompt(view, under & view.promptAt);
+    }
+    damage(view, device);
+}
+
+// The prompt opened, closed, moved or changed (its caret, its text): the picture comes back where
+// it was, and it is drawn where it is now.
+void WaylandShell::updatePrompt(View& view) {
+    if (!view.picture) return;
+    QImage picture = pictureImage(view);
+    QRegion changed = view.promptAt;
+    if (!view.underPromptAt.isNull())
+        copyRects(view.underPrompt, view.underPromptAt.topLeft(), picture, {},
+                  QRegion(view.underPromptAt));
+    const QRegion now = promptRegion(view) & picture.rect();
+    view.promptAt = now;
+    view.underPromptAt = now.boundingRect();
+    view.underPrompt = now.isEmpty() ? QImage() : picture.copy(view.underPromptAt);
+    paintPrompt(view, now);
+    damage(view, changed + now);
+}
+
+// The prompt drawn by Qt into the picture, where it lies within `device`.
+void WaylandShell::paintPrompt(View& view, const QRegion& device) {
+    if (device.isEmpty() || !view.screen) return;
+    QImage target = pictureImage(view);
+    target.setDevicePixelRatio(view.scale);
+    QPainter painter(&target);
+    for (QWidget* child : view.screen->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible()) continue;
+        // What of the child lies in the area, in its own logical pixels.
+        QRegion part;
+        for (const QRect& r : device)
+            part += QRect(r.x() / view.scale, r.y() / view.scale,
+                          (r.right() + view.scale) / view.scale - r.x() / view.scale,
+                          (r.bottom() + view.scale) / view.scale - r.y() / view.scale);
+        part = part.translated(-child->pos()) & child->rect();
+        if (part.isEmpty()) continue;
+        child->render(&painter, child->pos() + part.boundingRect().topLeft(), part);
+    }
+}
+
 void WaylandShell::damage(View& view, const QRegion& device) {
-    for (QRegion& stale : view.stale) stale += device;
+    view.damaged += device;
     draw(view);
 }
 
@@ -327,57 +485,22 @@ QRegion WaylandShell::promptRegion(const View& view) const {
     return region;
 }
 
+// The picture is handed to the compositor as it is, with the parts that changed: there is one
+// buffer an output, written while the compositor may read it. At worst a frame shows a part of
+// one step of the aging beside the step before; in return a run holds one picture an output, as
+// on X11, and nothing is copied to show it.
 void WaylandShell::draw(View& view) {
-    if (!view.configured || view.width <= 0 || view.height <= 0) return;
-    const int width = view.width * view.scale;
-    const int height = view.height * view.scale;
-    int which = -1;
-    for (int i = 0; i < 2; ++i) {
-        if (!view.buffers[i]) {
-            std::string error;
-            view.buffers[i] = ShmBuffer::create(connection_.shm, width, height, width * 4,
-                                                WL_SHM_FORMAT_XRGB8888, error);
-            if (!view.buffers[i]) {
-                complain(error);
-                return;
-            }
-            view.stale[i] = QRect(0, 0, width, height);
-        }
-        if (view.buffers[i]->isFree() && which < 0) which = i;
-    }
-    // Both with the compositor: the next release or tick draws.
-    if (which < 0 || view.stale[which].isEmpty()) return;
-    ShmBuffer& buffer = *view.buffers[which];
-    const QRegion region = view.stale[which] & QRect(0, 0, width, height);
-    view.stale[which] = QRegion();
-    QImage target(buffer.data(), width, height, buffer.strideBytes(), QImage::Format_RGB32);
-    const QImage& source = view.screen->workImage();
-    for (const QRect& r : region) {
-        const QRect from = r & source.rect();
-        for (int y = from.top(); y <= from.bottom(); ++y)
-            std::memcpy(target.scanLine(y) + from.left() * 4,
-                        source.constScanLine(y) + from.left() * 4,
-                        static_cast<std::size_t>(from.width()) * 4);
-    }
-    // The prompt over the picture, drawn by Qt where it lies.
-    const QRegion prompt = promptRegion(view) & region;
-    if (!prompt.isEmpty()) {
-        target.setDevicePixelRatio(view.scale);
-        QPainter painter(&target);
-        for (const QRect& r : prompt) {
-            const QRect logical(r.x() / view.scale, r.y() / view.scale,
-                                (r.width() + view.scale - 1) / view.scale,
-                                (r.height() + view.scale - 1) / view.scale);
-            view.screen->render(&painter, logical.topLeft(), QRegion(logical),
-                                QWidget::DrawChildren);
-        }
-    }
-    wl_surface_attach(view.surface, buffer.buffer(), 0, 0);
-    wl_surface_set_buffer_scale(view.surface, view.scale);
+    if (!view.configured || !view.picture || !view.surface || view.damaged.isEmpty()) return;
+    wl_buffer* shown = view.picture->shown();
+    if (!shown) return;
+    const QRegion region =
+        view.damaged & QRect(0, 0, view.picture->width(), view.picture->height());
+    view.damaged = QRegion();
+    wl_surface_attach(view.surface, shown, 0, 0);
+    wl_surface_set_buffer_scale(view.surface, view.viewport ? 1 : view.scale);
     for (const QRect& r : region)
         wl_surface_damage_buffer(view.surface, r.x(), r.y(), r.width(), r.height());
     wl_surface_commit(view.surface);
-    buffer.setBusy();
     view.drawn = true;
     connection_.flush();
     if (!ready_ && hold_ != Hold::SessionLock) {
@@ -636,22 +759,10 @@ int WaylandShell::run() {
         return 1;
     }
     // Every output is photographed before anything of ours is on any of them.
-    std::vector<QImage> photographs(outputs.size());
-    const auto errors = wayland::photographOutputs(
-        connection_, outputs, [&](const Output& output, wayland::Size size) {
-            for (std::size_t i = 0; i < outputs.size(); ++i) {
-                if (outputs[i] != &output) continue;
-                photographs[i] = QImage(size.width, size.height, QImage::Format_RGB32);
-                if (photographs[i].isNull()) return PixelSurface{};
-                return PixelSurface{reinterpret_cast<std::uint32_t*>(photographs[i].bits()),
-                                    size.width, size.height,
-                                    static_cast<int>(photographs[i].bytesPerLine() / 4)};
-            }
-            return PixelSurface{};
-        });
+    auto photographs = wayland::photographOutputs(connection_, outputs);
     for (std::size_t i = 0; i < outputs.size(); ++i) {
-        if (errors[i].empty() && !photographs[i].isNull()) continue;
-        const std::string why = errors[i].empty() ? "no memory for it" : errors[i];
+        if (photographs[i].picture) continue;
+        const std::string& why = photographs[i].error;
         if (!options_.protectedRun) {
             complain("cannot photograph " + outputs[i]->label() + ": " + why +
                      "; without a lock to keep, the saver does not start");
@@ -659,30 +770,30 @@ int WaylandShell::run() {
         }
         complain("cannot photograph " + outputs[i]->label() + ": " + why +
                  "; it is locked behind a plain cover");
-        const wayland::Size size = wayland::shownSize(
-            {std::max(1, outputs[i]->modeWidth), std::max(1, outputs[i]->modeHeight)},
-            outputs[i]->transform);
-        photographs[i] = QImage(size.width, size.height, QImage::Format_RGB32);
-        photographs[i].fill(Qt::black);
+        photographs[i].picture = plainCover(*outputs[i]);
+        if (!photographs[i].picture) return 1;
     }
 
     if (hold_ == Hold::SessionLock) {
         sessionLock_ = ext_session_lock_manager_v1_lock(connection_.sessionLock);
         static const ext_session_lock_v1_listener listener{&lockLocked, &lockFinished};
         ext_session_lock_v1_add_listener(sessionLock_, &listener, this);
+        // The compositor answers at once, and holds the session from then on, blank until our
+        // surfaces come: whoever waits for a locked screen is told now, not after the setting up.
+        if (!connection_.roundtrip()) {
+            complain("the compositor went away: " + connection_.lostReason());
+            return 1;
+        }
+        if (finishing_) return exitStatus_;
     } else if (hold_ == Hold::InputInhibitor) {
         inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(connection_.inputInhibitor);
     }
     for (std::size_t i = 0; i < outputs.size(); ++i)
-        addView(*outputs[i], std::move(photographs[i]));
+        addView(*outputs[i], std::move(photographs[i].picture));
     // Outputs that come while the saver runs get a cover too, plain: there is nothing of the
     // desktop on them to photograph.
     connection_.onOutputAdded = [this](Output& output) {
-        const wayland::Size size = wayland::shownSize(
-            {std::max(1, output.modeWidth), std::max(1, output.modeHeight)}, output.transform);
-        QImage cover(size.width, size.height, QImage::Format_RGB32);
-        cover.fill(Qt::black);
-        addView(output, std::move(cover));
+        if (auto cover = plainCover(output)) addView(output, std::move(cover));
     };
     connection_.onOutputRemoved = [this](Output& output) { removeView(output); };
     watchSeat();
@@ -699,10 +810,8 @@ int WaylandShell::run() {
     connect(&promptRefresh_, &QTimer::timeout, this, [this] {
         View* first = primary();
         if (!first) return;
-        const QRegion now = promptRegion(*first);
-        damage(*first, now + lastPrompt_);
-        lastPrompt_ = now;
-        if (now.isEmpty()) promptRefresh_.stop();
+        updatePrompt(*first);
+        if (first->promptAt.isEmpty()) promptRefresh_.stop();
     });
     // Everything the prompt and PAM do goes to the lock session, which decides what follows.
     connect(&lock_, &PamPasswordLock::promptChanged, this, [this](bool open) {
@@ -736,8 +845,6 @@ int WaylandShell::run() {
             QApplication::exit(1);
             return;
         }
-        // Buffers the compositor gave back may be drawn into now.
-        for (auto& view : views_) draw(*view);
     });
     // Everything queued goes out before the loop sleeps.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,

@@ -3,7 +3,6 @@
 // front end's own screen copy, for comparison with grim's.
 #include <QImage>
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include "wayland/photograph.h"
@@ -20,15 +19,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const auto outputs = connection->outputs();
-    std::map<const vorel::wayland::Output*, QImage> pictures;
-    const auto errors = vorel::wayland::photographOutputs(
-        *connection, outputs, [&](const vorel::wayland::Output& output, vorel::wayland::Size size) {
-            QImage& image = pictures[&output];
-            image = QImage(size.width, size.height, QImage::Format_RGB32);
-            return vorel::PixelSurface{reinterpret_cast<std::uint32_t*>(image.bits()),
-                                       image.width(), image.height(),
-                                       static_cast<int>(image.bytesPerLine() / 4)};
-        });
+    const auto photographs = vorel::wayland::photographOutputs(*connection, outputs);
     int status = 0;
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const auto& output = *outputs[i];
@@ -36,13 +27,18 @@ int main(int argc, char** argv) {
                     output.label().c_str(), output.modeWidth, output.modeHeight, output.scale,
                     output.transform, output.x, output.y, output.logicalWidth,
                     output.logicalHeight);
-        if (!errors[i].empty()) {
-            std::fprintf(stderr, "%s: %s\n", output.label().c_str(), errors[i].c_str());
+        const auto& photograph = photographs[i];
+        if (!photograph.picture) {
+            std::fprintf(stderr, "%s: %s\n", output.label().c_str(), photograph.error.c_str());
             status = 1;
             continue;
         }
         const std::string path = std::string(argv[1]) + "/" + output.label() + ".png";
-        if (!pictures[&output].save(QString::fromStdString(path))) {
+        const auto& picture = *photograph.picture;
+        // The top byte may be the compositor's alpha: the picture is opaque whatever it says.
+        const QImage image(picture.data(), picture.width(), picture.height(), picture.strideBytes(),
+                           QImage::Format_RGB32);
+        if (!image.save(QString::fromStdString(path))) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             status = 1;
         }

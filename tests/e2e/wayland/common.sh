@@ -52,6 +52,8 @@ wl_as() {
 # read from standard input; waits until it answers.
 wl_start_sway() {
   { echo "xwayland disable"; cat; } >"$WL/sway.conf"
+  # A sway stopped before leaves its sockets behind: the new one's must be the ones found.
+  rm -f "$WL/run"/sway-ipc.*.sock "$WL/run"/wayland-1 "$WL/run"/wayland-1.lock
   [ "$(id -u)" -eq 0 ] && chown "$WL_USER:" "$WL/sway.conf"
   wl_command
   "${WL_CMD[@]}" LD_LIBRARY_PATH="$SWAY_LIBS" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
