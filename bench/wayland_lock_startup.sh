@@ -3,6 +3,10 @@
 # X11: how long "vorel-screensaver --daemonize" takes to return (it returns on the compositor's
 # locked event), the saver's peak memory and its bytes a screen pixel, and its CPU share of one
 # core at rest over a stretch of the run at the default settings; at 1920x1080 and 3840x2160.
+# Then the X11 saver (guard and picture process) on Xvfb at the same sizes, settings and time,
+# and the ratios: launch to locked at 3840x2160 against its 300 ms budget, and the bytes each
+# added screen pixel costs on Wayland against X11 (the slope between the two sizes, so that the
+# libraries both load do not count).
 # Usage: bench/wayland_lock_startup.sh [RUNS] [SECONDS]   (after building the linux preset;
 #        default 5 runs, 20 s at rest). As root it runs sway and the saver as the tests' user.
 # Prints each run on stderr and the medians for each size on stdout. Not a test: it passes
@@ -53,4 +57,36 @@ CONF
     line+=" $key=$(grep -o "$key=[0-9.]*" "$WORK/runs.txt" | cut -d= -f2 | median)"
   done
   echo "$line (median of $runs runs)"
+  cp "$WORK/runs.txt" "$WORK/wayland-$size.txt"
 done
+
+# The X11 saver at the same sizes, settings and time: the peak of its two processes together.
+source scripts/xvfb.sh
+for size in 1920x1080 3840x2160; do
+  for i in $(seq 1 "$runs"); do
+    vorel_xvfb_start 86 "$size" >/dev/null || exit 1
+    "$VOREL_TOOLS/vorel-sample-desktop" "${size%x*}" "${size#*x}" "$WORK/sample.png"
+    vorel_show_desktop "$WORK/sample.png" >/dev/null || exit 1
+    HOME="$WL/home" XDG_CONFIG_HOME="$WL/home/.config" "$VOREL_SAVER" 2>/dev/null &
+    guard=$!
+    sleep $((2 + seconds))
+    picture=$(pgrep -P "$guard" | head -1)
+    kib=$(($(awk '/VmHWM/ { print $2 }' "/proc/$guard/status") +
+      $(awk '/VmHWM/ { print $2 }' "/proc/$picture/status" 2>/dev/null || echo 0)))
+    echo "$size x11 run $i: peak_kib=$kib" >&2
+    echo "$kib"
+    kill "$guard"
+    wait "$guard" 2>/dev/null
+    vorel_xvfb_stop
+  done >"$WORK/x11-$size.txt"
+  echo "$size: x11_peak_kib=$(median <"$WORK/x11-$size.txt") (median of $runs runs)"
+done
+
+wl_median() { grep -o "$2=[0-9.]*" "$WORK/wayland-$1.txt" | cut -d= -f2 | median; }
+awk -v locked="$(wl_median 3840x2160 launch_to_locked_ms)" \
+  -v w1="$(wl_median 1920x1080 peak_kib)" -v w2="$(wl_median 3840x2160 peak_kib)" \
+  -v x1="$(median <"$WORK/x11-1920x1080.txt")" -v x2="$(median <"$WORK/x11-3840x2160.txt")" 'BEGIN {
+  pixels = 3840 * 2160 - 1920 * 1080
+  wl = (w2 - w1) * 1024 / pixels; x = (x2 - x1) * 1024 / pixels
+  printf "ratios: launch_to_locked_4k/300ms=%.2f wayland_bytes_per_added_pixel=%.1f x11=%.1f wayland/x11=%.2f\n", locked / 300, wl, x, wl / x
+}'
