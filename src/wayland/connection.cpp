@@ -1,5 +1,7 @@
 #include "wayland/connection.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -224,6 +226,27 @@ bool Connection::dispatchPending() {
     if (!flush()) {
         wl_display_cancel_read(display_);
         return false;
+    }
+    if (wl_display_read_events(display_) < 0) return false;
+    return wl_display_dispatch_pending(display_) >= 0;
+}
+
+bool Connection::dispatchWithin(std::chrono::milliseconds wait) {
+    while (wl_display_prepare_read(display_) != 0) {
+        if (wl_display_dispatch_pending(display_) < 0) return false;
+    }
+    if (!flush()) {
+        wl_display_cancel_read(display_);
+        return false;
+    }
+    pollfd readable{fd(), POLLIN, 0};
+    int ready;
+    do {
+        ready = poll(&readable, 1, static_cast<int>(std::max<std::int64_t>(0, wait.count())));
+    } while (ready < 0 && errno == EINTR);
+    if (ready <= 0) {
+        wl_display_cancel_read(display_);
+        return ready == 0;
     }
     if (wl_display_read_events(display_) < 0) return false;
     return wl_display_dispatch_pending(display_) >= 0;

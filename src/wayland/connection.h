@@ -2,6 +2,7 @@
 // The connection to the compositor: the globals the saver may use, and the outputs with what is
 // known of each (mode, scale, transform, name and place in the layout).
 #include <cstdint>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -88,6 +89,9 @@ class Connection final {
     // Reads and handles what the compositor has sent, without blocking (for an event loop that
     // watches fd()); false when the connection is lost.
     bool dispatchPending();
+    // Waits up to `wait` for the compositor to send something and handles it; false when the
+    // connection is lost (nothing sent in time is not a loss).
+    bool dispatchWithin(std::chrono::milliseconds wait);
     bool flush();
     // The protocol error or the system error that ended the connection, for a message.
     std::string lostReason() const;

@@ -88,7 +88,8 @@ struct Capture {
 }  // namespace
 
 std::vector<OutputPhotograph> photographOutputs(Connection& connection,
-                                                const std::vector<Output*>& outputs) {
+                                                const std::vector<Output*>& outputs,
+                                                std::chrono::milliseconds wait) {
     std::vector<OutputPhotograph> photographs(outputs.size());
     if (!connection.screencopy || !connection.shm) {
         for (auto& photograph : photographs)
@@ -114,16 +115,18 @@ std::vector<OutputPhotograph> photographOutputs(Connection& connection,
             if (!capture->finished) return false;
         return true;
     };
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + wait;
     bool lost = false;
-    while (!allFinished()) {
-        if (wl_display_dispatch(connection.display()) < 0) {
-            lost = true;
-            break;
-        }
+    while (!allFinished() && !lost && Clock::now() < deadline) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        lost = !connection.dispatchWithin(left);
     }
+    const std::string late = "the compositor did not copy it within " +
+                             std::to_string((wait.count() + 999) / 1000) + " s";
     for (std::size_t i = 0; i < captures.size(); ++i) {
         Capture& capture = *captures[i];
-        if (lost && !capture.finished) capture.fail("the compositor went away");
+        if (!capture.finished) capture.fail(lost ? "the compositor went away" : late);
         if (capture.error.empty() && !capture.buffer) capture.error = "no picture came";
         photographs[i].error = capture.error;
         if (capture.error.empty()) photographs[i].picture = std::move(capture.buffer);

@@ -1,5 +1,6 @@
 #pragma once
 // Photographs of outputs through wlr-screencopy, taken before anything of ours is on them.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,9 +20,11 @@ struct OutputPhotograph {
     std::string error;
 };
 
-// Photographs every output given, all at once, and waits for them. One entry an output, in the
-// same order. Without screencopy every entry says so.
-std::vector<OutputPhotograph> photographOutputs(Connection& connection,
-                                                const std::vector<Output*>& outputs);
+// Photographs every output given, all at once, and waits for them, at most `wait`: a copy that
+// never comes (an output the compositor does not draw) must not keep the lock from coming. One
+// entry an output, in the same order. Without screencopy every entry says so.
+std::vector<OutputPhotograph> photographOutputs(
+    Connection& connection, const std::vector<Output*>& outputs,
+    std::chrono::milliseconds wait = std::chrono::seconds(5));
 
 }  // namespace vorel::wayland

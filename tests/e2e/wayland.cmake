@@ -15,7 +15,7 @@ if(TARGET vorel-wayland-photograph AND TARGET vorel-screensaver-wayland AND VORE
   set(wayland_cases photographs 300 lock_unlock 302 killed_stays_locked 304
     outputs_while_held 306 typing 311 unlocked_key_ends 313
     daemonize 315 pointer_moves 317 turned_output 319
-    expired_password 321)
+    expired_password 321 no_screen_copy 323)
   # Another compositor than sway.
   vorel_e2e_test(wayland refuse_without_lock 310 refuse_without_lock.sh ARGS none
     LABELS wayland SKIP_RETURN_CODE 77
