@@ -1,8 +1,8 @@
 #pragma once
 // The connection to the compositor: the globals the saver may use, and the outputs with what is
 // known of each (mode, scale, transform, name and place in the layout).
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,8 +1,5 @@
 #include "qt/wayland/wayland_saver.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
@@ -22,6 +19,7 @@
 #include "qt/lock/lock.h"
 #include "qt/saver/frm_screen.h"
 #include "qt/saver/key_translator.h"
+#include "qt/wayland/wayland_seat.h"
 #include "saver/lock_session.h"
 #include "wayland/connection.h"
 #include "wayland/photograph.h"
@@ -132,7 +130,7 @@ class WaylandShell final : public QObject {
     void act(const LockActions& actions, const TranslatedKey* key = nullptr);
     void armDeadline();
     void deliver(QKeyEvent& event);
-    void keyPressed(std::uint32_t keycode);
+    void pointerMoved(wl_surface* surface, double x, double y);
     void finish(int status);
     void teardown();
     void reportReady();
@@ -145,28 +143,6 @@ class WaylandShell final : public QObject {
     static void layerConfigure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t width,
                                uint32_t height);
     static void layerClosed(void* data, zwlr_layer_surface_v1*);
-    static void seatCapabilities(void* data, wl_seat*, uint32_t capabilities);
-    static void seatName(void*, wl_seat*, const char*) {}
-    static void keyboardKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd,
-                               uint32_t size);
-    static void keyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
-    static void keyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*);
-    static void keyboardKey(void* data, wl_keyboard*, uint32_t serial, uint32_t time, uint32_t key,
-                            uint32_t state);
-    static void keyboardModifiers(void* data, wl_keyboard*, uint32_t serial, uint32_t depressed,
-                                  uint32_t latched, uint32_t locked, uint32_t group);
-    static void keyboardRepeat(void* data, wl_keyboard*, int32_t rate, int32_t delay);
-    static void pointerEnter(void* data, wl_pointer*, uint32_t serial, wl_surface* surface,
-                             wl_fixed_t x, wl_fixed_t y);
-    static void pointerLeave(void*, wl_pointer*, uint32_t, wl_surface*) {}
-    static void pointerMotion(void* data, wl_pointer*, uint32_t time, wl_fixed_t x, wl_fixed_t y);
-    static void pointerButton(void*, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32_t) {}
-    static void pointerAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
-    static void pointerFrame(void*, wl_pointer*) {}
-    static void pointerAxisSource(void*, wl_pointer*, uint32_t) {}
-    static void pointerAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
-    static void pointerAxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
-    static void pointerAxisValue120(void*, wl_pointer*, uint32_t, int32_t) {}
 
     View* viewOf(wl_surface* surface);
     View* primary() { return views_.empty() ? nullptr : views_.front().get(); }
@@ -184,17 +160,7 @@ class WaylandShell final : public QObject {
     ext_session_lock_v1* sessionLock_ = nullptr;
     bool locked_ = false;
     zwlr_input_inhibitor_v1* inhibitor_ = nullptr;
-    wl_keyboard* keyboard_ = nullptr;
-    wl_pointer* pointer_ = nullptr;
-    View* pointerView_ = nullptr;
-    std::unique_ptr<KeyTranslator> keys_;
-    std::string locale_;
-
-    // Key repeat, as the compositor asks for it.
-    QTimer repeat_;
-    std::uint32_t repeatKey_ = 0;
-    int repeatRate_ = 25;
-    int repeatDelay_ = 600;
+    std::unique_ptr<WaylandSeat> seat_;
 
     QTimer deadline_;
     QTimer promptRefresh_;
@@ -329,7 +295,7 @@ void WaylandShell::removeView(Output& output) {
     for (auto it = views_.begin(); it != views_.end(); ++it) {
         View& view = **it;
         if (view.output != &output) continue;
-        if (pointerView_ == &view) pointerView_ = nullptr;
+        if (seat_) seat_->forget(view.surface);
         if (view.viewport) wp_viewport_destroy(view.viewport);
         if (view.lockSurface) ext_session_lock_surface_v1_destroy(view.lockSurface);
         if (view.layerSurface) zwlr_layer_surface_v1_destroy(view.layerSurface);
@@ -540,114 +506,24 @@ void WaylandShell::watchSeat() {
         complain("the compositor offers no seat: no key or pointer can end the saver");
         return;
     }
-    static const wl_seat_listener listener{&seatCapabilities, &seatName};
-    wl_seat_add_listener(connection_.seat, &listener, this);
+    const char* locale = std::setlocale(LC_CTYPE, nullptr);
+    WaylandSeat::Listener listener;
+    listener.key = [this](const TranslatedKey& key) { act(session_.key(now()), &key); };
+    listener.moved = [this](wl_surface* surface, double x, double y) {
+        pointerMoved(surface, x, y);
+    };
+    seat_ =
+        std::make_unique<WaylandSeat>(connection_.seat, locale ? locale : "C", std::move(listener));
 }
 
-void WaylandShell::seatCapabilities(void* data, wl_seat* seat, uint32_t capabilities) {
-    auto* self = static_cast<WaylandShell*>(data);
-    const bool keyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
-    const bool pointer = capabilities & WL_SEAT_CAPABILITY_POINTER;
-    if (keyboard && !self->keyboard_) {
-        self->keyboard_ = wl_seat_get_keyboard(seat);
-        static const wl_keyboard_listener listener{&keyboardKeymap,    &keyboardEnter,
-                                                   &keyboardLeave,     &keyboardKey,
-                                                   &keyboardModifiers, &keyboardRepeat};
-        wl_keyboard_add_listener(self->keyboard_, &listener, self);
-    } else if (!keyboard && self->keyboard_) {
-        wl_keyboard_release(self->keyboard_);
-        self->keyboard_ = nullptr;
-        self->repeat_.stop();
-    }
-    if (pointer && !self->pointer_) {
-        self->pointer_ = wl_seat_get_pointer(seat);
-        static const wl_pointer_listener listener{
-            &pointerEnter,        &pointerLeave,       &pointerMotion,     &pointerButton,
-            &pointerAxis,         &pointerFrame,       &pointerAxisSource, &pointerAxisStop,
-            &pointerAxisDiscrete, &pointerAxisValue120};
-        wl_pointer_add_listener(self->pointer_, &listener, self);
-    } else if (!pointer && self->pointer_) {
-        wl_pointer_release(self->pointer_);
-        self->pointer_ = nullptr;
-        self->pointerView_ = nullptr;
-    }
-}
-
-void WaylandShell::keyboardKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd,
-                                  uint32_t size) {
-    auto* self = static_cast<WaylandShell*>(data);
-    if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || size == 0 || size > (64u << 20)) {
-        close(fd);
-        return;
-    }
-    void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
-    if (text == MAP_FAILED) return;
-    // The text ends with its NUL.
-    const std::string_view keymap(static_cast<const char*>(text),
-                                  strnlen(static_cast<const char*>(text), size));
-    if (!self->keys_)
-        self->keys_ = std::make_unique<KeyTranslator>(keymap, self->locale_);
-    else
-        self->keys_->useKeymapText(keymap);
-    munmap(text, size);
-}
-
-void WaylandShell::keyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) {
-    static_cast<WaylandShell*>(data)->repeat_.stop();
-}
-
-void WaylandShell::keyboardModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed,
-                                     uint32_t latched, uint32_t locked, uint32_t group) {
-    auto* self = static_cast<WaylandShell*>(data);
-    if (self->keys_) self->keys_->setModifiers(depressed, latched, locked, group);
-}
-
-void WaylandShell::keyboardRepeat(void* data, wl_keyboard*, int32_t rate, int32_t delay) {
-    auto* self = static_cast<WaylandShell*>(data);
-    self->repeatRate_ = rate;
-    self->repeatDelay_ = delay;
-}
-
-void WaylandShell::keyboardKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key,
-                               uint32_t state) {
-    auto* self = static_cast<WaylandShell*>(data);
-    const std::uint32_t keycode = key + 8;  // evdev to XKB
-    if (state != WL_KEYBOARD_KEY_STATE_PRESSED) {
-        if (keycode == self->repeatKey_) self->repeat_.stop();
-        return;
-    }
-    self->keyPressed(keycode);
-    self->repeat_.stop();
-    if (self->repeatRate_ > 0 && self->keys_ && self->keys_->repeats(keycode)) {
-        self->repeatKey_ = keycode;
-        self->repeat_.start(std::max(self->repeatDelay_, 1));
-    }
-}
-
-void WaylandShell::keyPressed(std::uint32_t keycode) {
-    const TranslatedKey key = keys_ ? keys_->translateKey(keycode) : TranslatedKey{};
-    act(session_.key(now()), &key);
-}
-
-void WaylandShell::pointerEnter(void* data, wl_pointer* pointer, uint32_t serial,
-                                wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
-    auto* self = static_cast<WaylandShell*>(data);
-    // No pointer over the saver.
-    wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
-    self->pointerView_ = self->viewOf(surface);
-    pointerMotion(data, pointer, 0, x, y);
-}
-
-void WaylandShell::pointerMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
-    auto* self = static_cast<WaylandShell*>(data);
-    const View* view = self->pointerView_;
+void WaylandShell::pointerMoved(wl_surface* surface, double x, double y) {
+    const View* view = viewOf(surface);
     if (!view) return;
     // In the layout, in device pixels of the output it is on: a move from one output to the
     // next is a move like any other.
-    const double atX = (view->output->x + wl_fixed_to_double(x)) * view->scale;
-    const double atY = (view->output->y + wl_fixed_to_double(y)) * view->scale;
-    self->act(self->session_.pointerMoved(now(), atX, atY));
+    const double atX = (view->output->x + x) * view->scale;
+    const double atY = (view->output->y + y) * view->scale;
+    act(session_.pointerMoved(now(), atX, atY));
 }
 
 void WaylandShell::deliver(QKeyEvent& event) {
@@ -720,7 +596,6 @@ void WaylandShell::finish(int status) {
 }
 
 void WaylandShell::teardown() {
-    repeat_.stop();
     deadline_.stop();
     promptRefresh_.stop();
     notifier_.reset();
@@ -741,17 +616,13 @@ void WaylandShell::teardown() {
     }
     if (inhibitor_) zwlr_input_inhibitor_v1_destroy(inhibitor_);
     inhibitor_ = nullptr;
-    if (keyboard_) wl_keyboard_release(keyboard_);
-    keyboard_ = nullptr;
-    if (pointer_) wl_pointer_release(pointer_);
-    pointer_ = nullptr;
+    // Kept, released: the compositor may still speak of the seat while the run ends.
+    if (seat_) seat_->release();
     connection_.onOutputAdded = nullptr;
     connection_.onOutputRemoved = nullptr;
 }
 
 int WaylandShell::run() {
-    const char* locale = std::setlocale(LC_CTYPE, nullptr);
-    locale_ = locale ? locale : "C";
     if (!chooseHold()) return options_.protectedRun ? kStatusCannotLock : 1;
     const auto outputs = connection_.outputs();
     if (outputs.empty()) {
@@ -798,11 +669,6 @@ int WaylandShell::run() {
     connection_.onOutputRemoved = [this](Output& output) { removeView(output); };
     watchSeat();
 
-    repeat_.setTimerType(Qt::PreciseTimer);
-    connect(&repeat_, &QTimer::timeout, this, [this] {
-        repeat_.start(std::max(1, 1000 / std::max(1, repeatRate_)));
-        keyPressed(repeatKey_);
-    });
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, [this] { act(session_.tick(now())); });
     // The prompt's caret and text change without telling anyone outside Qt: while it is up it is
@@ -816,7 +682,7 @@ int WaylandShell::run() {
     // Everything the prompt and PAM do goes to the lock session, which decides what follows.
     connect(&lock_, &PamPasswordLock::promptChanged, this, [this](bool open) {
         // A dead key pressed before a prompt closed must not change the next prompt's first letter.
-        if (keys_) keys_->resetCompose();
+        if (seat_) seat_->resetCompose();
         if (!open) return;
         promptRefresh_.start(100);
         act(session_.promptOpened(now()));
