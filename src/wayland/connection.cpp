@@ -211,6 +211,12 @@ std::vector<Output*> Connection::outputs() const {
     return ready;
 }
 
+void Connection::dropScreencopy() {
+    if (screencopy) zwlr_screencopy_manager_v1_destroy(screencopy);
+    screencopy = nullptr;
+    screencopyVersion = 0;
+}
+
 bool Connection::roundtrip() { return wl_display_roundtrip(display_) >= 0; }
 
 bool Connection::flush() {

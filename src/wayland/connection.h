@@ -77,6 +77,9 @@ class Connection final {
     // whose logical size times its whole-number scale is not that (a fractional scale).
     wp_viewporter* viewporter = nullptr;
 
+    // Gives up the screen copy, as if the compositor offered none.
+    void dropScreencopy();
+
     // Outputs whose description is complete, in the order the compositor announced them.
     std::vector<Output*> outputs() const;
     // Told of an output once its first description is complete, and of one about to go (its

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // For the tests: the compositor taken as one that offers no screen copy, as some do.
-    if (std::getenv("VOREL_TEST_NO_SCREENCOPY")) connection->screencopy = nullptr;
+    if (std::getenv("VOREL_TEST_NO_SCREENCOPY")) connection->dropScreencopy();
     // Qt draws into memory only; the compositor sees what this program hands it. Its keys come
     // from the compositor through our own keymap, so a hung input-method or session daemon must
     // not hold it up either.
