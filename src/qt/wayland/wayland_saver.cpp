@@ -348,7 +348,9 @@ bool WaylandShell::fitSurface(View& view) {
     const bool fits = view.picture->width() == view.width * view.scale &&
                       view.picture->height() == view.height * view.scale;
     if (fits) {
-        if (view.viewport) wp_viewport_set_destination(view.viewport, -1, -1);
+        // Fitting again (the mode came back): the whole-number scale alone, from the next commit.
+        if (view.viewport) wp_viewport_destroy(view.viewport);
+        view.viewport = nullptr;
         return true;
     }
     if (connection_.viewporter) {
@@ -600,6 +602,8 @@ void WaylandShell::teardown() {
     promptRefresh_.stop();
     notifier_.reset();
     for (auto& view : views_) {
+        if (view->viewport) wp_viewport_destroy(view->viewport);
+        view->viewport = nullptr;
         if (view->lockSurface) ext_session_lock_surface_v1_destroy(view->lockSurface);
         if (view->layerSurface) zwlr_layer_surface_v1_destroy(view->layerSurface);
         if (view->surface) wl_surface_destroy(view->surface);

@@ -20,9 +20,10 @@ saver_expect_end() {
     ! vorel_window_visible "$SAVER_TITLE" || vorel_e2e_fail "the saver window is still there"
 }
 
+# Under the sanitizers on a loaded machine the end (the processes' own leak checks) takes seconds.
 saver_end_with_key() {
     xdotool key Escape
-    saver_expect_end 5
+    saver_expect_end 10
 }
 
 # saver_cover_start: maps a 300x200 window at (100, 100) over the saver and waits for it;

@@ -32,6 +32,7 @@ for setting in true false; do
     grep -q "no overlays" "$WORK/saver-$setting.err" || vorel_e2e_fail "locking off: no reason given"
   fi
 done
-# Only the test user's: other cases run the X11 saver as root meanwhile.
-! pgrep -u "$WL_USER" -f "$VOREL_BUILD_DIR/vorel-screensaver" >/dev/null || vorel_e2e_fail "something is left running"
+# Only this case's: other cases run savers meanwhile, as root and as the same test user.
+left=$(wl_leftovers | grep "vorel-screensaver")
+[ -z "$left" ] || vorel_e2e_fail "something is left running: $left"
 echo PASS
