@@ -33,6 +33,10 @@
 #                                    vorel_e2e_sleep_lock_handed closes the shell's own copy, and
 #                                    vorel_e2e_sleep_let_go SECONDS waits until every copy is
 #                                    closed (0: only looks)
+#   vorel_e2e_processes_with VAR=VALUE
+#                                    the processes (pid and command line) whose environment holds
+#                                    exactly that line: what a case started, known by a mark it
+#                                    gave them (its own HOME, its runtime folder)
 #   vorel_e2e_expect_file FILE FORMAT [AFTER]
 #                                    FILE holds exactly the bytes of printf FORMAT (AFTER says
 #                                    what was done, for the message)
@@ -125,6 +129,15 @@ vorel_e2e_expect_exit() {
 vorel_e2e_expect_end() {
     vorel_e2e_expect_exit "$PROGRAM_PID" "$1" "${2:-0}"
     PROGRAM_PID=""
+}
+
+vorel_e2e_processes_with() {
+    local proc
+    for proc in /proc/[0-9]*; do
+        # A process may end while it is looked at.
+        grep -qxF "$1" < <({ tr '\0' '\n' <"$proc/environ"; } 2>/dev/null) || continue
+        echo "${proc#/proc/} $({ tr '\0' ' ' <"$proc/cmdline"; } 2>/dev/null)"
+    done
 }
 
 vorel_e2e_sleep_lock() {

@@ -97,14 +97,7 @@ hack_command() {
     hack_as_user env HOME="$HOME" DISPLAY="$DISPLAY" xscreensaver-command "$@"
 }
 
-hack_leftovers() {
-    local proc
-    for proc in /proc/[0-9]*; do
-        # A process may end while it is looked at.
-        grep -qxF "HOME=$HOME" < <({ tr '\0' '\n' <"$proc/environ"; } 2>/dev/null) || continue
-        echo "${proc#/proc/} $({ tr '\0' ' ' <"$proc/cmdline"; } 2>/dev/null)"
-    done
-}
+hack_leftovers() { vorel_e2e_processes_with "HOME=$HOME"; }
 
 hack_zombies() {
     local parents proc stat

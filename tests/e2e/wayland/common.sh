@@ -87,14 +87,7 @@ wl_swaymsg() { wl_as swaymsg "$@"; }
 
 # wl_leftovers: the processes (pid and command) of this case's session, known by its runtime
 # folder in their environment: the compositor and whatever runs in it.
-wl_leftovers() {
-  local proc
-  for proc in /proc/[0-9]*; do
-    # A process may end while it is looked at.
-    grep -qxF "XDG_RUNTIME_DIR=$WL/run" < <({ tr '\0' '\n' <"$proc/environ"; } 2>/dev/null) || continue
-    echo "${proc#/proc/} $({ tr '\0' ' ' <"$proc/cmdline"; } 2>/dev/null)"
-  done
-}
+wl_leftovers() { vorel_e2e_processes_with "XDG_RUNTIME_DIR=$WL/run"; }
 
 # wl_grim OUTPUT FILE: the output's picture as grim takes it.
 wl_grim() { wl_as grim -o "$1" "$2"; }
