@@ -14,6 +14,7 @@ for i in $(seq 1 25); do
         sleep 0.$((i % 5))
         xdotool key Escape
     fi
-    saver_expect_end 3
+    # Lost, it would never end; under the sanitizers on a busy machine an end takes seconds.
+    saver_expect_end 10
 done
 echo PASS
