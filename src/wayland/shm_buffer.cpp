@@ -46,20 +46,14 @@ std::unique_ptr<ShmBuffer> ShmBuffer::create(wl_shm* shm, int width, int height,
     made->height_ = height;
     made->stride_ = strideBytes;
     made->format_ = format;
-    static const wl_buffer_listener listener{&ShmBuffer::released};
-    wl_buffer_add_listener(made->buffer_, &listener, made.get());
     return made;
 }
-
-void ShmBuffer::released(void* data, wl_buffer*) { static_cast<ShmBuffer*>(data)->free_ = true; }
 
 wl_buffer* ShmBuffer::shown() {
     if (format_ == WL_SHM_FORMAT_XRGB8888) return buffer_;
     if (!shown_ && pool_) {
         shown_ =
             wl_shm_pool_create_buffer(pool_, 0, width_, height_, stride_, WL_SHM_FORMAT_XRGB8888);
-        static const wl_buffer_listener listener{&ShmBuffer::released};
-        wl_buffer_add_listener(shown_, &listener, this);
     }
     return shown_;
 }

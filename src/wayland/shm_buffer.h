@@ -1,6 +1,7 @@
 #pragma once
 // A wl_buffer in memory shared with the compositor: an anonymous file, mapped here and handed to
-// wl_shm. The compositor reads it until it sends `release`. The same memory can be handed over
+// wl_shm. The saver writes its picture while the compositor shows it (see the Wayland saver's
+// draw()), so a buffer's release is not waited for. The same memory can be handed over
 // again in XRGB8888 (shown()): a frame the compositor copied in ARGB8888 is shown as it is, with
 // no copy of it.
 #include <cstddef>
@@ -32,13 +33,9 @@ class ShmBuffer final {
     int height() const { return height_; }
     int strideBytes() const { return stride_; }
     std::uint32_t format() const { return format_; }
-    // False from an attach until the compositor releases the buffer.
-    bool isFree() const { return free_; }
-    void setBusy() { free_ = false; }
 
   private:
     ShmBuffer() = default;
-    static void released(void* data, wl_buffer* buffer);
 
     wl_buffer* buffer_ = nullptr;
     wl_buffer* shown_ = nullptr;
@@ -49,7 +46,6 @@ class ShmBuffer final {
     int height_ = 0;
     int stride_ = 0;
     std::uint32_t format_ = 0;
-    bool free_ = true;
 };
 
 }  // namespace vorel::wayland

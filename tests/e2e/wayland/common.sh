@@ -169,6 +169,15 @@ wl_wait_pixel() {
 wl_type() { wl_as wtype -s 200 -- "$1"; }
 wl_key() { wl_as wtype -s 200 -k "$1"; }
 
+# wl_answer TEXT: a key brings the prompt on HEADLESS-1 (its panel's colour seen within 15 s),
+# TEXT is typed into it and Enter given.
+wl_answer() {
+  wl_key Shift_L
+  wl_wait_pixel HEADLESS-1 $PANEL_X $PANEL_Y "$PANEL_RGB" 15 || vorel_e2e_fail "no prompt came up"
+  wl_type "$1"
+  wl_key Return
+}
+
 # The prompt's panel at (PANEL_X, PANEL_Y) of a 640x480 first output: its own colour there.
 PANEL_X=120
 PANEL_Y=240

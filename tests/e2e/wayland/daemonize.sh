@@ -30,10 +30,7 @@ wait "$IDLE_PID" 2>/dev/null
 wl_wait_aged HEADLESS-1 "$WL/shots/HEADLESS-1.png" -20 20 || vorel_e2e_fail "the saver did not go on"
 saver=$(pgrep -f "^$VOREL_BUILD_DIR/vorel-screensaver-wayland --protected=1 --ready-fd=3")
 [ -n "$saver" ] || vorel_e2e_fail "no saver left running after the return"
-wl_key Shift_L
-wl_wait_pixel HEADLESS-1 $PANEL_X $PANEL_Y "$PANEL_RGB" 15 || vorel_e2e_fail "no prompt came up"
-wl_type "$RIGHT"
-wl_key Return
+wl_answer "$RIGHT"
 vorel_wait_exit "$saver" 20 || vorel_e2e_fail "the right password did not end the saver"
 wl_wait_aged HEADLESS-1 "$WL/shots/HEADLESS-1.png" 0 10 || vorel_e2e_fail "the desktop did not come back"
 
@@ -53,10 +50,7 @@ if [ "$SWAY_VERSION" = 1.8 ]; then
   vorel_e2e_expect_end 20 4
 fi
 PROGRAM_PID=$saver
-wl_key Shift_L
-wl_wait_pixel HEADLESS-1 $PANEL_X $PANEL_Y "$PANEL_RGB" 15 || vorel_e2e_fail "no prompt came up"
-wl_type "$RIGHT"
-wl_key Return
+wl_answer "$RIGHT"
 vorel_e2e_expect_end 20 0
 
 # Without a display of either kind there is nothing to hold: it says so, and nothing goes on.

@@ -28,10 +28,7 @@ grep -q "another screen locker" "$WORK/second.err" || vorel_e2e_fail "the refuse
 PROGRAM_PID=$AGAIN_PID
 wl_wait_aged HEADLESS-1 "$WL/shots/red.png" -20 5 || vorel_e2e_fail "the refused one spoiled the lock"
 
-wl_key Shift_L
-wl_wait_pixel HEADLESS-1 $PANEL_X $PANEL_Y "$PANEL_RGB" 15 || vorel_e2e_fail "no prompt came up"
-wl_type "$RIGHT"
-wl_key Return
+wl_answer "$RIGHT"
 vorel_e2e_expect_end 20 0
 wl_wait_aged HEADLESS-1 "$WL/shots/HEADLESS-1.png" 0 10 || vorel_e2e_fail "the desktop did not come back"
 echo PASS

@@ -22,19 +22,13 @@ if [ "$SWAY_VERSION" = 1.7 ]; then
     vorel_e2e_fail "the weaker lock of sway 1.7 was not said"
 fi
 
-wl_key Shift_L
-wl_wait_pixel HEADLESS-1 $PANEL_X $PANEL_Y "$PANEL_RGB" 15 || vorel_e2e_fail "no prompt came up"
-wl_type "$WRONG"
-wl_key Return
+wl_answer "$WRONG"
 # The refusal is shown, the prompt goes, and the session stays held and aged.
 wl_wait_pixel HEADLESS-1 $PANEL_X $PANEL_Y "$PANEL_RGB" 20 not || vorel_e2e_fail "the prompt stayed"
 vorel_e2e_running || vorel_e2e_fail "a wrong password ended the run"
 wl_wait_aged HEADLESS-2 "$WL/shots/HEADLESS-2.png" -20 5 || vorel_e2e_fail "refused, the cover went"
 
-wl_key Shift_L
-wl_wait_pixel HEADLESS-1 $PANEL_X $PANEL_Y "$PANEL_RGB" 15 || vorel_e2e_fail "no second prompt"
-wl_type "$RIGHT"
-wl_key Return
+wl_answer "$RIGHT"
 vorel_e2e_expect_end 20 0
 wl_expect_aged 0 10 "did not come back"
 echo PASS

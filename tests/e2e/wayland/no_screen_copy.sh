@@ -26,10 +26,7 @@ wl_wait_pixel HEADLESS-1 600 440 "0 0 0" 5 || vorel_e2e_fail "the cover is not p
 grep -q "cannot photograph HEADLESS-1: .*locked behind a plain cover" "$WORK/locked.err" ||
   vorel_e2e_fail "the plain cover was not said: $(cat "$WORK/locked.err")"
 vorel_e2e_running || vorel_e2e_fail "the locked run ended"
-wl_key Shift_L
-wl_wait_pixel HEADLESS-1 $PANEL_X $PANEL_Y "$PANEL_RGB" 15 || vorel_e2e_fail "no prompt came up"
-wl_type "$RIGHT"
-wl_key Return
+wl_answer "$RIGHT"
 vorel_e2e_expect_end 20 0
 wl_wait_aged HEADLESS-1 "$WL/shots/HEADLESS-1.png" 0 10 || vorel_e2e_fail "the desktop did not come back"
 echo PASS
