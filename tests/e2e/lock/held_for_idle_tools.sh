@@ -43,6 +43,12 @@ wait "$HOLDER_PID" 2>/dev/null
 run_program daemonize --daemonize
 vorel_e2e_expect_end 20 0
 held_now "--daemonize returned"
+# In the background it is no less locked: the hang-up and Ctrl+C of the terminal it left, sent
+# to it, change nothing.
+kill -HUP "$(daemon_pid)"
+kill -INT "$(daemon_pid)"
+sleep 0.5
+held_now "after SIGHUP and SIGINT"
 unlock_daemon
 
 # 3. Locking off, another client holding the keyboard: the run goes on, trying to take it,
