@@ -20,6 +20,9 @@
 #   hack_count                     how many of our display programs run for that framework
 #   hack_wait_count N SECONDS      waits until exactly N run
 #   hack_wait_log TEXT SECONDS     waits until the log holds the line TEXT (grep -F)
+#   hack_blanking_ended WHAT       after -deactivate or -exit (named by WHAT in the failure):
+#                                  waits until the framework's graphics process has gone, then
+#                                  until none of our display programs runs
 #   hack_desktop_on_root           the sample desktop as the root window's own picture (no
 #                                  framework, nothing over it); $WORK/desktop.png is the screen
 #   hack_test_window DEPTH W H X Y a window of our own test tool (vorel-test-window) at that
@@ -118,6 +121,25 @@ hack_wait_count() {
         [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.05
     done
+}
+
+# The framework's graphics process (xscreensaver-gfx) now and then does not act on the SIGTERM its
+# daemon sends at the end of a blanking (seen under load, about once in a few hundred): it says
+# nothing, keeps its window, and leaves the program in it running. That signal is sent again, as
+# the daemon sent it; what is checked after that is ours.
+hack_gfx() { hack_leftovers | grep -E '^[0-9]+ ([^ ]*/)?xscreensaver-gfx( |$)' | cut -d' ' -f1; }
+hack_blanking_ended() {
+    local deadline=$((SECONDS + 5)) resent= pid
+    while [ -n "$(hack_gfx)" ]; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            [ -z "$resent" ] || vorel_e2e_fail "the framework's xscreensaver-gfx outlived $1"
+            echo "the framework's xscreensaver-gfx missed its SIGTERM at $1: sent again"
+            for pid in $(hack_gfx); do kill -TERM "$pid" 2>/dev/null; done
+            resent=1 deadline=$((SECONDS + 10))
+        fi
+        sleep 0.05
+    done
+    hack_wait_count 0 10 || vorel_e2e_fail "the display program outlived $1"
 }
 
 hack_wait_log() {

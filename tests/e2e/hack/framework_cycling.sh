@@ -72,6 +72,7 @@ echo "programs started: $forks, of them ours with a picture: $runs"
 ! grep -aq "^vorel-screensaver-hack: picture .* from the framework's screenshot" \
     "$WORK/xscreensaver.err" || vorel_e2e_fail "the desktop was shown with the switch off"
 hack_command -deactivate >/dev/null
+hack_blanking_ended -deactivate
 hack_command -exit >/dev/null
 deadline=$((SECONDS + 20))
 until [ -z "$(hack_leftovers)" ]; do

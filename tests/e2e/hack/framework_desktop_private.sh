@@ -49,7 +49,7 @@ done
 nothing_of_the_desktop "the pattern"
 cp "$WORK/private.png" "$WORK/pattern.png"
 hack_command -deactivate >/dev/null
-hack_wait_count 0 10 || vorel_e2e_fail "the display program outlived -deactivate"
+hack_blanking_ended -deactivate
 
 echo "the switch off, a picture from the user's folder"
 mkdir -p "$WORK/images"
@@ -65,7 +65,7 @@ hack_wait_aged -20 30 "$WORK/images/picture.png" ||
     vorel_e2e_fail "the screen is not the picture of the user's folder aged by 20 %"
 nothing_of_the_desktop "the user's picture"
 hack_command -deactivate >/dev/null
-hack_wait_count 0 10 || vorel_e2e_fail "the display program outlived -deactivate"
+hack_blanking_ended -deactivate
 hack_command -exit >/dev/null
 
 echo "-root without the framework, the switch off in ~/.xscreensaver"

@@ -47,7 +47,7 @@ for run in "0 darken" "1 darken" "4 darken" "5 lighten" "6 both"; do
             vorel_e2e_fail "mode $mode: a pixel left its allowed range (screenshot $shot)"
     done
     hack_command -deactivate >/dev/null || vorel_e2e_fail "xscreensaver-command -deactivate failed"
-    hack_wait_count 0 10 || vorel_e2e_fail "mode $mode: the display program outlived -deactivate"
+    hack_blanking_ended "-deactivate (mode $mode)"
 done
 
 : >"$WORK/xscreensaver.err"
@@ -59,7 +59,7 @@ running=$(hack_leftovers)
 grep -q "vorel-screensaver-hack" <<<"$running" || vorel_e2e_fail "the running program is not seen: $running"
 hack_command -exit >/dev/null || vorel_e2e_fail "xscreensaver-command -exit failed"
 vorel_wait_exit "$HACK_FRAMEWORK_PID" 15 || vorel_e2e_fail "xscreensaver did not end on -exit"
-hack_wait_count 0 10 || vorel_e2e_fail "the display program outlived xscreensaver -exit"
+hack_blanking_ended "xscreensaver -exit"
 deadline=$((SECONDS + 10))
 until [ -z "$(hack_leftovers)" ]; do
     [ "$SECONDS" -lt "$deadline" ] || vorel_e2e_fail "left running after -exit: $(hack_leftovers)"

@@ -25,7 +25,7 @@ hack_wait_aged 20 30 || vorel_e2e_fail "back at 1280x800 the screen is not the a
 # Blanked at the small size, the framework's screenshot is small: grown, the window is larger than
 # it, and the picture comes from the image helper (or the screen without one) instead.
 hack_command -deactivate >/dev/null
-hack_wait_count 0 10 || vorel_e2e_fail "the display program outlived -deactivate"
+hack_blanking_ended -deactivate
 xrandr --fb 1024x640 >/dev/null 2>&1
 : >"$WORK/xscreensaver.err"
 hack_command -activate >/dev/null || vorel_e2e_fail "xscreensaver-command -activate failed"

@@ -25,7 +25,7 @@ for size in 800x600 640x600; do
 done
 hack_wait_aged -20 30 || vorel_e2e_fail "the two monitors are not the desktop aged by 20 %"
 hack_command -deactivate >/dev/null || vorel_e2e_fail "xscreensaver-command -deactivate failed"
-hack_wait_count 0 10 || vorel_e2e_fail "display programs outlived -deactivate"
+hack_blanking_ended -deactivate
 said=$(grep -a '^vorel-screensaver-hack:' "$WORK/xscreensaver.err" |
     grep -v -e ': picture ' -e ': ended by SIGTERM$')
 [ -z "$said" ] || vorel_e2e_fail "a display program complained: $said"

@@ -21,7 +21,7 @@ for run in "2 -20" "3 20"; do
     hack_wait_aged "$deviation" 30 ||
         vorel_e2e_fail "mode $mode: the screen is not the desktop aged by $deviation %"
     hack_command -deactivate >/dev/null || vorel_e2e_fail "xscreensaver-command -deactivate failed"
-    hack_wait_count 0 10 || vorel_e2e_fail "mode $mode: the display program outlived -deactivate"
+    hack_blanking_ended "-deactivate (mode $mode)"
     hack_wait_log "vorel-screensaver-hack: ended by SIGTERM" 5 ||
         vorel_e2e_fail "mode $mode: the display program did not end by the framework's signal"
     said=$(grep -a '^vorel-screensaver-hack:' "$WORK/xscreensaver.err" |
