@@ -1,6 +1,6 @@
 # End-to-end tests of password protection and of attacks on the lock, one script a case in lock/
 # (displays :110 to :159 belong to them; see lock/common.sh). Each runs the real program under
-# pam_wrapper on its own Xvfb; they take turns on pam_wrapper. Status 77: skipped.
+# pam_wrapper on its own Xvfb, so they may run side by side. Status 77: skipped.
 include(${CMAKE_CURRENT_LIST_DIR}/lock/fixtures.cmake)
 if(VOREL_LOCK_TESTS AND TARGET vorel-screensaver)
   # Case and display; each case is lock/<case>.sh.
@@ -32,7 +32,7 @@ if(VOREL_LOCK_TESTS AND TARGET vorel-screensaver)
   list(APPEND lock_cases held_for_idle_tools 137)
   while(lock_cases)
     list(POP_FRONT lock_cases name display)
-    vorel_e2e_test(lock ${name} ${display} ${name}.sh LABELS lock RESOURCE_LOCK pam_wrapper
+    vorel_e2e_test(lock ${name} ${display} ${name}.sh LABELS lock
       SKIP_RETURN_CODE 77
       ENVIRONMENT VOREL_LOCK_FIXTURES=${VOREL_LOCK_FIXTURES} VOREL_PAM_PRELOAD=${VOREL_PAM_PRELOAD}
       VOREL_BUILD_DIR=${CMAKE_BINARY_DIR} VOREL_TEST_OTP=${VOREL_TEST_OTP})
@@ -41,7 +41,7 @@ endif()
 if(TEST e2e_lock_hung_session_services)
   # Two Xinerama heads: an Xephyr server (display :147) inside the case's Xvfb.
   vorel_e2e_test(lock xinerama_heads 146 xinerama_heads.sh ARGS 147 LABELS lock
-    RESOURCE_LOCK pam_wrapper xdisplay147
+    RESOURCE_LOCK xdisplay147
     ENVIRONMENT VOREL_LOCK_FIXTURES=${VOREL_LOCK_FIXTURES} VOREL_PAM_PRELOAD=${VOREL_PAM_PRELOAD})
 endif()
 if(TEST e2e_lock_fail_delay_kept)

@@ -27,7 +27,6 @@ if(TARGET vorel-wayland-photograph AND TARGET vorel-screensaver-wayland AND VORE
       math(EXPR number "${display} + ${tag} - 17")
       vorel_e2e_test(wayland ${name}_sway${tag} ${number} ${name}.sh ARGS ${version}
         LABELS wayland SKIP_RETURN_CODE 77
-        RESOURCE_LOCK pam_wrapper
         ENVIRONMENT VOREL_SWAY18_PREFIX=${VOREL_SWAY18_PREFIX} VOREL_BUILD_DIR=${CMAKE_BINARY_DIR}
           VOREL_LOCK_FIXTURES=${VOREL_LOCK_FIXTURES} VOREL_PAM_PRELOAD=${VOREL_PAM_PRELOAD})
       if(version STREQUAL 1.8)

@@ -4,7 +4,9 @@
 # abort; the window is left shown.
 source "$(dirname "$0")/common.sh"
 # AddressSanitizer reserves terabytes of shadow memory at the start, which no such limit allows.
-if ldd "$VOREL_HACK" | grep -q libasan; then
+# (ldd read whole: a grep that stops at the match would leave ldd to die of SIGPIPE, which
+# pipefail turns into "no match".)
+if [[ $(ldd "$VOREL_HACK") == *libasan* ]]; then
     echo "SKIP: a sanitizer build cannot start under a memory limit"
     exit 77
 fi

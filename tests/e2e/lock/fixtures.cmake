@@ -5,7 +5,8 @@
 #                                      database comes from PAM_MATRIX_PASSWD
 #   lock-fixtures/modules/             pam_vorel_fixture.so (pam_fixture_module.c): a second
 #                                      question, a message of several lines, many messages, an
-#                                      expired password
+#                                      expired password; pam_wrapper_turns_{first,last}.so
+#                                      (pam_wrapper_turns.c), preloaded around pam_wrapper
 # VOREL_LOCK_TESTS is set when the tools are there (pam_wrapper, glib-compile-schemas).
 # Included wherever the fixtures are needed: the variables are set again, the targets made once.
 
@@ -56,16 +57,28 @@ if(NOT TARGET vorel_lock_fixtures)
     PREFIX "" OUTPUT_NAME pam_vorel_fixture
     LIBRARY_OUTPUT_DIRECTORY ${VOREL_LOCK_FIXTURES}/modules)
   target_link_libraries(vorel_pam_fixture PRIVATE ${PAM_LIBRARY})
+  # pam_wrapper's setting up and taking down, one process at a time (pam_wrapper_turns.c).
+  foreach(turn first last)
+    add_library(vorel_pam_wrapper_turns_${turn} MODULE
+      ${VOREL_LOCK_FIXTURE_SOURCE}/pam_wrapper_turns.c)
+    set_target_properties(vorel_pam_wrapper_turns_${turn} PROPERTIES
+      PREFIX "" OUTPUT_NAME pam_wrapper_turns_${turn}
+      LIBRARY_OUTPUT_DIRECTORY ${VOREL_LOCK_FIXTURES}/modules)
+  endforeach()
+  target_compile_definitions(vorel_pam_wrapper_turns_first PRIVATE VOREL_TURN_FIRST)
   add_custom_target(vorel_lock_fixtures ALL DEPENDS ${compiled})
-  add_dependencies(vorel_lock_fixtures vorel_pam_fixture)
+  add_dependencies(vorel_lock_fixtures vorel_pam_fixture vorel_pam_wrapper_turns_first
+    vorel_pam_wrapper_turns_last)
 endif()
 
-# pam_wrapper must be preloaded; under AddressSanitizer its runtime has to come first.
-set(VOREL_PAM_PRELOAD ${PAM_WRAPPER_LIBRARY})
+# pam_wrapper must be preloaded, between its two turn keepers; under AddressSanitizer its runtime
+# has to come first.
+set(VOREL_PAM_PRELOAD
+  "${VOREL_LOCK_FIXTURES}/modules/pam_wrapper_turns_last.so:${PAM_WRAPPER_LIBRARY}:${VOREL_LOCK_FIXTURES}/modules/pam_wrapper_turns_first.so")
 if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
                   OUTPUT_VARIABLE asan OUTPUT_STRIP_TRAILING_WHITESPACE)
-  set(VOREL_PAM_PRELOAD "${asan}:${PAM_WRAPPER_LIBRARY}")
+  set(VOREL_PAM_PRELOAD "${asan}:${VOREL_PAM_PRELOAD}")
   set(VOREL_PAM_DEEPBIND PAM_WRAPPER_DISABLE_DEEPBIND=1)
 endif()
 set(VOREL_PAM_TEST_ENVIRONMENT

@@ -4,9 +4,16 @@
 # held; never while another client keeps the keyboard, and never for a run that fails.
 source "$(dirname "$0")/common.sh"
 
-# The saver's run in the background, which leaves its own session: it is ended at the end.
-daemon_pid() { pgrep -f -- "^$VOREL_SAVER --daemonize" | head -n1; }
-vorel_e2e_at_exit 'pkill -f -- "^$VOREL_SAVER --daemonize" 2>/dev/null'
+# The saver's run in the background, which leaves its own session: it is ended at the end. Only
+# the one on this case's display: other cases may run theirs meanwhile.
+daemon_pids() {
+    local pid
+    for pid in $(pgrep -f -- "^$VOREL_SAVER --daemonize"); do
+        grep -qxzF "DISPLAY=$DISPLAY" "/proc/$pid/environ" 2>/dev/null && echo "$pid"
+    done
+}
+daemon_pid() { daemon_pids | head -n1; }
+vorel_e2e_at_exit 'for pid in $(daemon_pids); do kill "$pid" 2>/dev/null; done'
 
 # held_now WHAT: the screen is held at this very moment (no waiting: it was said to be).
 held_now() {

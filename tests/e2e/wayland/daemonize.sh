@@ -28,7 +28,9 @@ fi
 kill "$IDLE_PID"
 wait "$IDLE_PID" 2>/dev/null
 wl_wait_aged HEADLESS-1 "$WL/shots/HEADLESS-1.png" -20 20 || vorel_e2e_fail "the saver did not go on"
-saver=$(pgrep -f "^$VOREL_BUILD_DIR/vorel-screensaver-wayland --protected=1 --ready-fd=3")
+# This case's own: other cases may run a saver of theirs meanwhile.
+saver=$(wl_leftovers | grep -E "^[0-9]+ $VOREL_BUILD_DIR/vorel-screensaver-wayland --protected=1 --ready-fd=3" |
+  cut -d' ' -f1 | head -n1)
 [ -n "$saver" ] || vorel_e2e_fail "no saver left running after the return"
 wl_answer "$RIGHT"
 vorel_wait_exit "$saver" 20 || vorel_e2e_fail "the right password did not end the saver"
@@ -55,8 +57,9 @@ vorel_e2e_expect_end 20 0
 
 # Without a display of either kind there is nothing to hold: it says so, and nothing goes on.
 status=0
-env -u WAYLAND_DISPLAY -u DISPLAY "$VOREL_SAVER" --daemonize >"$WORK/none.out" \
-  2>"$WORK/none.err" || status=$?
+env -u WAYLAND_DISPLAY -u DISPLAY VOREL_E2E_MARK="$WORK" "$VOREL_SAVER" --daemonize \
+  >"$WORK/none.out" 2>"$WORK/none.err" || status=$?
 [ "$status" = 1 ] || vorel_e2e_fail "without a display --daemonize gave $status, not 1"
-[ -z "$(pgrep -f "^$VOREL_SAVER --daemonize")" ] || vorel_e2e_fail "a run without a display went on"
+[ -z "$(vorel_e2e_processes_with "VOREL_E2E_MARK=$WORK")" ] ||
+  vorel_e2e_fail "a run without a display went on"
 echo PASS
