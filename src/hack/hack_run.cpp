@@ -204,12 +204,17 @@ std::optional<int> Hack::retake(const WindowPlace& place) {
         say("cannot take a picture of the desktop under window " + windowIdText(window_));
         return kFailed;
     }
-    if (request_.verbose)
+    saver_ = std::make_unique<SaverRun>(request_.settings, surface_, random_, false);
+    present({Rect{0, 0, place.width, place.height}});
+    if (request_.verbose) {
+        // Said once the server has drawn it (a round trip after the drawing), so that whoever
+        // reads the line may look at the window and find the picture, not the black before it.
+        x11::Reply<xcb_get_input_focus_reply_t>{
+            xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)};
         say("picture " + std::to_string(place.width) + "x" + std::to_string(place.height) +
             " from " + describe(source) + ", drawn " +
             (shared_ ? "from shared memory" : "with PutImage"));
-    saver_ = std::make_unique<SaverRun>(request_.settings, surface_, random_, false);
-    present({Rect{0, 0, place.width, place.height}});
+    }
     nextTick_ = SteadyClock::now() + std::chrono::milliseconds(saver_->refreshInterval());
     return std::nullopt;
 }
@@ -340,9 +345,8 @@ int Hack::loop() {
         if (gStop) break;
         // Sizes that came with this wake are read first, so the settle time starts at the last;
         // the tick still comes after them, however many events there are.
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
-            const std::optional<int> ended = handle(event);
-            std::free(event);
+        while (const x11::Reply<xcb_generic_event_t> event{xcb_poll_for_event(c_)}) {
+            const std::optional<int> ended = handle(event.get());
             if (ended) return *ended;
         }
         if (const auto ended = settleResize()) return *ended;

@@ -32,8 +32,12 @@ foreach(case
   if(name MATCHES "^framework_")
     set(labels framework)
   endif()
+  set(cost)
+  if(labels)
+    set(cost COST 40)
+  endif()
   vorel_e2e_test(hack ${name} ${display} ${name}.sh TIMEOUT 180 SKIP_RETURN_CODE 77
-    LABELS ${labels} ENVIRONMENT ${VOREL_HACK_ENV})
+    LABELS ${labels} ${cost} ENVIRONMENT ${VOREL_HACK_ENV})
 endforeach()
 vorel_e2e_test(hack framework_two_monitors 187 framework_two_monitors.sh ARGS 188 TIMEOUT 180
-  SKIP_RETURN_CODE 77 RESOURCE_LOCK xdisplay188 LABELS framework ENVIRONMENT ${VOREL_HACK_ENV})
+  SKIP_RETURN_CODE 77 RESOURCE_LOCK xdisplay188 LABELS framework COST 40 ENVIRONMENT ${VOREL_HACK_ENV})

@@ -132,12 +132,19 @@ vorel_e2e_expect_end() {
 }
 
 vorel_e2e_processes_with() {
-    local proc
-    for proc in /proc/[0-9]*; do
-        # A process may end while it is looked at.
-        grep -qxF "$1" < <({ tr '\0' '\n' <"$proc/environ"; } 2>/dev/null) || continue
-        echo "${proc#/proc/} $({ tr '\0' ' ' <"$proc/cmdline"; } 2>/dev/null)"
-    done
+    local file pid arg command
+    # Polling loops call this often: one grep reads every environment, and nothing is started
+    # for each process (a process may end while it is looked at). The list is made here, before
+    # grep starts: grep itself runs with the caller's environment and must not be in it.
+    local environments=(/proc/[0-9]*/environ)
+    while IFS= read -r file; do
+        pid=${file#/proc/}
+        pid=${pid%/environ}
+        command=""
+        { while IFS= read -r -d '' arg || [ -n "$arg" ]; do command+="$arg "; done \
+            <"/proc/$pid/cmdline"; } 2>/dev/null
+        echo "$pid $command"
+    done < <(grep -lxzF -- "$1" "${environments[@]}" 2>/dev/null)
 }
 
 vorel_e2e_sleep_lock() {

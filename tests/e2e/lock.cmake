@@ -46,5 +46,5 @@ if(TEST e2e_lock_hung_session_services)
 endif()
 if(TEST e2e_lock_fail_delay_kept)
   # Six guesses, each a fail delay of about 5 s apart, on a machine that may be busy.
-  set_tests_properties(e2e_lock_fail_delay_kept PROPERTIES TIMEOUT 240)
+  set_tests_properties(e2e_lock_fail_delay_kept PROPERTIES TIMEOUT 240 COST 45)
 endif()

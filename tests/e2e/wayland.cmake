@@ -10,8 +10,9 @@ if(TARGET vorel-wayland-photograph AND TARGET vorel-screensaver-wayland AND VORE
   add_test(NAME e2e_wayland_build_sway18
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/wayland/build_sway18.sh
       ${VOREL_SWAY18_BUILD_SCRIPT} ${VOREL_SWAY18_PREFIX})
+  # Built once on a fresh machine (about two minutes), before the cases that need it: first.
   set_tests_properties(e2e_wayland_build_sway18 PROPERTIES FIXTURES_SETUP sway18 TIMEOUT 1200
-    LABELS "e2e;wayland" SKIP_RETURN_CODE 77)
+    LABELS "e2e;wayland" SKIP_RETURN_CODE 77 COST 300)
   set(wayland_cases photographs 300 lock_unlock 302 killed_stays_locked 304
     outputs_while_held 306 typing 311 unlocked_key_ends 313
     daemonize 315 pointer_moves 317 turned_output 319

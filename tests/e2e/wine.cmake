@@ -12,7 +12,8 @@ if(NOT CMAKE_CXX_FLAGS MATCHES "fsanitize")
     VOREL_WINE_SH=${CMAKE_SOURCE_DIR}/scripts/wine.sh
     # Screenshots worth a look after the run.
     VOREL_E2E_SHOTS=${CMAKE_BINARY_DIR}/e2e-shots)
-  set(wine_options LABELS wine TIMEOUT 300 SKIP_RETURN_CODE 77 RESOURCE_LOCK wineprefix
+  # The Wine cases take turns on the prefix: as a chain of about two minutes they go first.
+  set(wine_options LABELS wine TIMEOUT 300 SKIP_RETURN_CODE 77 RESOURCE_LOCK wineprefix COST 100
     ENVIRONMENT ${wine_environment})
   vorel_e2e_test(wine saver_whole_screen 120 saver_whole_screen.sh ${wine_options})
   vorel_e2e_test(wine saver_mouse 121 saver_mouse.sh ${wine_options})
@@ -24,5 +25,5 @@ if(NOT CMAKE_CXX_FLAGS MATCHES "fsanitize")
   vorel_e2e_test(wine saver_dpi 160 saver_dpi.sh ${wine_options})
   # Xvfb :161 holding an Xephyr :162 with two monitors.
   vorel_e2e_test(wine saver_monitors 161 saver_monitors.sh ARGS 162 LABELS wine TIMEOUT 300
-    SKIP_RETURN_CODE 77 RESOURCE_LOCK wineprefix xdisplay162 ENVIRONMENT ${wine_environment})
+    SKIP_RETURN_CODE 77 RESOURCE_LOCK wineprefix xdisplay162 COST 100 ENVIRONMENT ${wine_environment})
 endif()

@@ -106,7 +106,7 @@ hack_zombies() {
     local parents proc stat
     parents=" $(hack_leftovers | cut -d' ' -f1 | tr '\n' ' ') "
     for proc in /proc/[0-9]*; do
-        stat=$({ cat "$proc/stat"; } 2>/dev/null) || continue
+        { read -r stat <"$proc/stat"; } 2>/dev/null || continue
         # The name may hold blanks: the fields after its closing parenthesis are state and parent.
         set -- ${stat##*) }
         [ "$1" = Z ] && [[ $parents == *" $2 "* ]] && echo "${proc#/proc/} ${stat%%) *})"

@@ -25,7 +25,7 @@ hack_command -activate >/dev/null || vorel_e2e_fail "xscreensaver-command -activ
 orphans() {
     local proc stat
     for proc in /proc/[0-9]*; do
-        stat=$({ cat "$proc/stat"; } 2>/dev/null) || continue
+        { read -r stat <"$proc/stat"; } 2>/dev/null || continue
         set -- ${stat##*) }
         [ "$1" = Z ] || continue
         case "${stat%%) *}" in
