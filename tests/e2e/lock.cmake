@@ -45,6 +45,6 @@ if(TEST e2e_lock_hung_session_services)
     ENVIRONMENT VOREL_LOCK_FIXTURES=${VOREL_LOCK_FIXTURES} VOREL_PAM_PRELOAD=${VOREL_PAM_PRELOAD})
 endif()
 if(TEST e2e_lock_fail_delay_kept)
-  # Six guesses, each a fail delay of about 5 s apart, on a machine that may be busy.
-  set_tests_properties(e2e_lock_fail_delay_kept PROPERTIES TIMEOUT 240 COST 45)
+  # Six guesses, each a fail delay of about 8 s apart, on a machine that may be busy.
+  set_tests_properties(e2e_lock_fail_delay_kept PROPERTIES TIMEOUT 240 COST 60)
 endif()

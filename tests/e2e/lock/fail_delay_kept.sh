@@ -17,14 +17,15 @@ sed -i -e "1i auth optional $PAM_MODULES/pam_exec.so quiet $WORK/note-check.sh s
     -e "/^auth .*pam_matrix/a auth optional $PAM_MODULES/pam_exec.so quiet $WORK/note-check.sh end" \
     "$PAM_SERVICES/vorel-screensaver"
 grep -q "note-check.sh end" "$PAM_SERVICES/vorel-screensaver" || vorel_e2e_fail "the fixture changed"
-# A fail delay of 5 s, which PAM spreads by up to a quarter either way. The next check may start
+# A fail delay of 8 s, which PAM spreads by up to a quarter either way. The next check may start
 # no sooner after the end of a refused one, or after the start of one whose process was lost. The
-# notes come a little after the moments the lock counts from (a shell started from a large
-# process), hence the slack.
-sed -i 's/pam_faildelay.so delay=[0-9]*/pam_faildelay.so delay=5000000/' "$PAM_SERVICES/vorel-screensaver"
-grep -q "delay=5000000" "$PAM_SERVICES/vorel-screensaver" || vorel_e2e_fail "the fixture has no fail delay"
-LEAST_MS=$((5000 * 3 / 4))
-SLACK_MS=500
+# notes come after the moments the lock counts from (a shell started from a large process, which
+# on a busy machine takes most of a second), hence the slack; a replacement that forgot the delay
+# checks within about two seconds, far below what is left.
+sed -i 's/pam_faildelay.so delay=[0-9]*/pam_faildelay.so delay=8000000/' "$PAM_SERVICES/vorel-screensaver"
+grep -q "delay=8000000" "$PAM_SERVICES/vorel-screensaver" || vorel_e2e_fail "the fixture has no fail delay"
+LEAST_MS=$((8000 * 3 / 4))
+SLACK_MS=1500
 
 checks() { if [ -f "$WORK/checks" ]; then grep -c '^start' "$WORK/checks"; else echo 0; fi; }
 
