@@ -123,10 +123,10 @@ hack_wait_count() {
     done
 }
 
-# The framework's graphics process (xscreensaver-gfx) now and then does not act on the SIGTERM its
-# daemon sends at the end of a blanking (seen once, on a busy machine): it says
-# nothing, keeps its window, and leaves the program in it running. That signal is sent again, as
-# the daemon sent it; what is checked after that is ours.
+# The framework's graphics process (xscreensaver-gfx) now and then does not act on the SIGTERM
+# its daemon sends at the end of a blanking (seen once, on a busy machine): it says nothing, keeps
+# its window, and leaves the program in it running. That signal is sent again, as the daemon sent
+# it; what is checked after that is ours.
 hack_gfx() { hack_leftovers | grep -E '^[0-9]+ ([^ ]*/)?xscreensaver-gfx( |$)' | cut -d' ' -f1; }
 hack_blanking_ended() {
     local deadline=$((SECONDS + 5)) resent= pid
